@@ -1,0 +1,224 @@
+#pragma once
+#include <functional>
+#include <initializer_list>
+#include <vector>
+
+#include "core/Geometry.h"
+#include "core/Ref.h"
+#include "core/RefPtr.h"
+
+namespace kite {
+
+class Node;
+
+// An action changes its target over time. The action manager steps it with
+// the frame time; time an action does not use (because it finished inside the
+// step) is handed on, so a chain ends in the same state at any frame rate.
+class Action : public Ref {
+public:
+    virtual void startWithTarget(Node* target);
+    // Advances by dt seconds; returns the part of dt not used (0 unless done).
+    virtual float step(float dt) = 0;
+    virtual bool isDone() const = 0;
+    virtual void stop();
+    Node* getTarget() const { return target; }
+    int getTag() const { return tag; }
+    void setTag(int value) { tag = value; }
+
+protected:
+    Action() = default;
+    Node* target = nullptr;  // not held: the target holds its actions
+    int tag = -1;
+};
+
+class FiniteTimeAction : public Action {
+public:
+    float getDuration() const { return duration; }
+
+protected:
+    float duration = 0;
+};
+
+// An action over a duration; subclasses implement update(progress in [0, 1]).
+class IntervalAction : public FiniteTimeAction {
+public:
+    void startWithTarget(Node* target) override;
+    float step(float dt) override;
+    bool isDone() const override;
+    virtual void update(float progress) = 0;
+    float getElapsed() const { return elapsed; }
+
+protected:
+    bool initWithDuration(float seconds);
+    float elapsed = 0;
+    bool first = true;
+};
+
+class MoveTo : public IntervalAction {
+public:
+    static MoveTo* create(float seconds, const Vec2& position);
+    void startWithTarget(Node* target) override;
+    void update(float progress) override;
+
+private:
+    Vec2 from, to;
+};
+
+class MoveBy : public IntervalAction {
+public:
+    static MoveBy* create(float seconds, const Vec2& delta);
+    void startWithTarget(Node* target) override;
+    void update(float progress) override;
+
+private:
+    Vec2 from, delta;
+};
+
+// Turns the target by `degrees` (positive: clockwise), relative to its
+// rotation at the start.
+class RotateBy : public IntervalAction {
+public:
+    static RotateBy* create(float seconds, float degrees);
+    void startWithTarget(Node* target) override;
+    void update(float progress) override;
+
+private:
+    float from = 0, delta = 0;
+};
+
+class FadeTo : public IntervalAction {
+public:
+    static FadeTo* create(float seconds, std::uint8_t opacity);
+    void startWithTarget(Node* target) override;
+    void update(float progress) override;
+
+protected:
+    std::uint8_t from = 0, to = 255;
+};
+
+// Fades from the current opacity to 255.
+class FadeIn : public FadeTo {
+public:
+    static FadeIn* create(float seconds);
+};
+
+// Fades from the current opacity to 0.
+class FadeOut : public FadeTo {
+public:
+    static FadeOut* create(float seconds);
+};
+
+class DelayTime : public IntervalAction {
+public:
+    static DelayTime* create(float seconds);
+    void update(float) override {}
+};
+
+// Runs a function once, taking no time.
+class CallFunc : public FiniteTimeAction {
+public:
+    static CallFunc* create(std::function<void()> fn);
+    float step(float dt) override;
+    bool isDone() const override { return done; }
+    void startWithTarget(Node* target) override;
+
+private:
+    std::function<void()> fn;
+    bool done = false;
+};
+
+// Runs actions one after the other.
+class Sequence : public FiniteTimeAction {
+public:
+    static Sequence* create(std::initializer_list<FiniteTimeAction*> actions);
+    static Sequence* create(const std::vector<FiniteTimeAction*>& actions);
+    void startWithTarget(Node* target) override;
+    float step(float dt) override;
+    bool isDone() const override;
+    void stop() override;
+
+private:
+    std::vector<RefPtr<FiniteTimeAction>> actions;
+    std::size_t current = 0;
+};
+
+// Runs actions at the same time; done when all are.
+class Spawn : public FiniteTimeAction {
+public:
+    static Spawn* create(std::initializer_list<FiniteTimeAction*> actions);
+    static Spawn* create(const std::vector<FiniteTimeAction*>& actions);
+    void startWithTarget(Node* target) override;
+    float step(float dt) override;
+    bool isDone() const override;
+    void stop() override;
+
+private:
+    std::vector<RefPtr<FiniteTimeAction>> actions;
+};
+
+// Runs an action `times` times.
+class Repeat : public FiniteTimeAction {
+public:
+    static Repeat* create(FiniteTimeAction* action, unsigned int times);
+    void startWithTarget(Node* target) override;
+    float step(float dt) override;
+    bool isDone() const override;
+    void stop() override;
+
+private:
+    RefPtr<FiniteTimeAction> inner;
+    unsigned int times = 1, done = 0;
+};
+
+// Runs an interval action with its progress reshaped by an easing curve.
+class EaseAction : public IntervalAction {
+public:
+    void startWithTarget(Node* target) override;
+    void update(float progress) override;
+    void stop() override;
+    virtual float ease(float t) const = 0;
+
+protected:
+    bool initWithAction(IntervalAction* action);
+    RefPtr<IntervalAction> inner;
+};
+
+// Progress t^rate.
+class EaseIn : public EaseAction {
+public:
+    static EaseIn* create(IntervalAction* action, float rate);
+    float ease(float t) const override;
+
+private:
+    float rate = 1;
+};
+
+// Progress t^(1/rate).
+class EaseOut : public EaseAction {
+public:
+    static EaseOut* create(IntervalAction* action, float rate);
+    float ease(float t) const override;
+
+private:
+    float rate = 1;
+};
+
+// Progress along a one-dimensional cubic Bézier curve with control values
+// p0..p3: (1-t)^3 p0 + 3(1-t)^2 t p1 + 3(1-t) t^2 p2 + t^3 p3.
+class EaseBezier : public EaseAction {
+public:
+    static EaseBezier* create(IntervalAction* action, float p0, float p1, float p2, float p3);
+    float ease(float t) const override;
+
+private:
+    float p0 = 0, p1 = 0, p2 = 1, p3 = 1;
+};
+
+// The pure easing functions behind the actions.
+namespace easing {
+float powerIn(float t, float rate);
+float powerOut(float t, float rate);
+float cubicBezier(float t, float p0, float p1, float p2, float p3);
+}  // namespace easing
+
+}  // namespace kite

@@ -1,0 +1,58 @@
+#include "core/Log.h"
+
+#include <cstdio>
+#include <vector>
+
+namespace kite {
+
+namespace {
+std::function<void(const std::string&)>& sink()
+{
+    static std::function<void(const std::string&)> s;
+    return s;
+}
+bool echoLines = true;
+}  // namespace
+
+std::string vformat(const char* format, va_list args)
+{
+    va_list copy;
+    va_copy(copy, args);
+    char small[512];
+    int n = std::vsnprintf(small, sizeof small, format, copy);
+    va_end(copy);
+    if (n < 0) return {};
+    if (static_cast<size_t>(n) < sizeof small) return std::string(small, static_cast<size_t>(n));
+    std::vector<char> big(static_cast<size_t>(n) + 1);
+    std::vsnprintf(big.data(), big.size(), format, args);
+    return std::string(big.data(), static_cast<size_t>(n));
+}
+
+std::string format(const char* fmt, ...)
+{
+    va_list args;
+    va_start(args, fmt);
+    std::string text = vformat(fmt, args);
+    va_end(args);
+    return text;
+}
+
+void log(const char* fmt, ...)
+{
+    va_list args;
+    va_start(args, fmt);
+    std::string line = vformat(fmt, args);
+    va_end(args);
+    if (!line.empty() && line.back() == '\n') line.pop_back();
+    if (echoLines) {
+        std::fwrite(line.data(), 1, line.size(), stdout);
+        std::fputc('\n', stdout);
+        std::fflush(stdout);
+    }
+    if (sink()) sink()(line);
+}
+
+void setLogSink(std::function<void(const std::string&)> s) { sink() = std::move(s); }
+void setLogEcho(bool echo) { echoLines = echo; }
+
+}  // namespace kite

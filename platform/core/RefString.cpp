@@ -1,0 +1,34 @@
+#include "core/RefString.h"
+
+#include <cstdarg>
+
+#include "core/Log.h"
+
+namespace kite {
+
+RefString* RefString::create(std::string text)
+{
+    auto* object = new RefString();
+    object->text = std::move(text);
+    object->autorelease();
+    return object;
+}
+
+RefString* RefString::createWithFormat(const char* format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    std::string text = vformat(format, args);
+    va_end(args);
+    return create(std::move(text));
+}
+
+void RefString::initWithFormat(const char* format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    text = vformat(format, args);
+    va_end(args);
+}
+
+}  // namespace kite

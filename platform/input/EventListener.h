@@ -1,0 +1,82 @@
+#pragma once
+#include <functional>
+
+#include "core/Geometry.h"
+#include "core/Ref.h"
+#include "input/KeyCode.h"
+#include "input/Touch.h"
+
+namespace kite {
+
+class Node;
+
+class EventListener : public Ref {
+public:
+    void setEnabled(bool value) { enabled = value; }
+    bool isEnabled() const { return enabled; }
+    // The node the listener is ordered by (scene-graph priority), or null.
+    Node* getNode() const { return node; }
+    int getFixedPriority() const { return fixedPriority; }
+
+protected:
+    EventListener() = default;
+
+private:
+    friend class EventDispatcher;
+    bool enabled = true;
+    Node* node = nullptr;   // not held: the dispatcher forgets listeners of destroyed nodes
+    int fixedPriority = 0;  // used when node is null; lower is asked first
+    bool registered = false;
+};
+
+// Touches one at a time. The listener that answers true to onTouchBegan owns
+// the touch until it ends or is cancelled; when it swallows, no listener
+// below it sees the touch at all.
+class TouchListener : public EventListener {
+public:
+    static TouchListener* create();
+
+    std::function<bool(Touch*, Event*)> onTouchBegan;
+    std::function<void(Touch*, Event*)> onTouchMoved;
+    std::function<void(Touch*, Event*)> onTouchEnded;
+    std::function<void(Touch*, Event*)> onTouchCancelled;
+
+    void setSwallowTouches(bool value) { swallow = value; }
+    bool isSwallowTouches() const { return swallow; }
+
+    // A scroll view's listener: it is asked about a touch before the listeners
+    // of the node's descendants (and never hides the touch from them), gets
+    // every move of touches it claimed, and may take the touch over with
+    // EventDispatcher::claimTouch, which cancels it for every other owner.
+    void setInterceptsDescendants(bool value) { intercepts = value; }
+    bool interceptsDescendants() const { return intercepts; }
+
+private:
+    TouchListener() = default;
+    bool swallow = false;
+    bool intercepts = false;
+};
+
+class KeyListener : public EventListener {
+public:
+    static KeyListener* create();
+    std::function<void(KeyCode, Event*)> onKeyPressed;
+    std::function<void(KeyCode, Event*)> onKeyReleased;
+
+private:
+    KeyListener() = default;
+};
+
+// The mouse wheel over a point: dy > 0 scrolls the content up (as a finger
+// pushing the content up would). The first listener under the point, in
+// touch order, that answers true takes it.
+class MouseScrollListener : public EventListener {
+public:
+    static MouseScrollListener* create();
+    std::function<bool(const Vec2& location, float dx, float dy)> onScroll;
+
+private:
+    MouseScrollListener() = default;
+};
+
+}  // namespace kite

@@ -1,0 +1,24 @@
+#pragma once
+#include <string>
+
+namespace kite {
+
+// The focused text field receives typed text and IME composition.
+class TextInputTarget {
+public:
+    virtual ~TextInputTarget() = default;
+    virtual void insertText(const std::string& utf8) = 0;
+    // Text being composed (not yet committed) and the cursor inside it.
+    virtual void setComposition(const std::string& utf8, int cursor) = 0;
+};
+
+class TextInput {
+public:
+    static void setTarget(TextInputTarget* target);
+    static TextInputTarget* getTarget();
+    // From the backend.
+    static void deliverText(const std::string& utf8);
+    static void deliverComposition(const std::string& utf8, int cursor);
+};
+
+}  // namespace kite

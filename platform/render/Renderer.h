@@ -1,0 +1,77 @@
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "core/Color.h"
+#include "core/Geometry.h"
+#include "core/Ref.h"
+#include "core/RefPtr.h"
+
+namespace kite {
+
+// A picture on the drawing device. Pixel sizes.
+class Texture : public Ref {
+public:
+    int getWidth() const { return width; }
+    int getHeight() const { return height; }
+
+protected:
+    Texture(int w, int h) : width(w), height(h) {}
+    int width, height;
+};
+
+// A vertex of coloured geometry, in output pixels (origin top-left, y down).
+struct Vertex {
+    Vec2 position;
+    Color4B color;
+};
+
+// The drawing device. Coordinates given to it are output pixels, origin at
+// the top-left, y down: nodes turn their design-unit transforms into pixels
+// before they draw (the director's design-to-pixels transform flips y).
+class Renderer {
+public:
+    virtual ~Renderer() = default;
+
+    // Size of the current target in pixels.
+    virtual Size getOutputSize() const = 0;
+
+    // RGBA pixels, 8 bits a channel, straight (not premultiplied) alpha,
+    // rows top to bottom.
+    virtual RefPtr<Texture> createTexture(int width, int height, const std::uint32_t* rgba) = 0;
+    // A texture that can be drawn into with setTarget (transparent at first).
+    virtual RefPtr<Texture> createTargetTexture(int width, int height) = 0;
+    // Directs drawing into the texture, or back to the output when null.
+    virtual void setTarget(Texture* target) = 0;
+    virtual void clear(const Color4B& color) = 0;
+
+    // Draws the source rectangle (texture pixels) of a texture onto a
+    // parallelogram: `quad` maps the unit square's corners, (0,0) top-left to
+    // (1,1) bottom-right, to output pixels. The colour multiplies the texels
+    // (its alpha is the opacity).
+    virtual void drawTexture(Texture* texture, const Rect& source, const AffineTransform& quad,
+                             const Color4B& tint) = 0;
+    // Filled triangles, three indices each.
+    virtual void drawTriangles(const Vertex* vertices, int vertexCount, const int* indices,
+                               int indexCount) = 0;
+
+    // Clipping to a pixel rectangle; nested clips intersect.
+    virtual void pushClip(const Rect& pixels) = 0;
+    virtual void popClip() = 0;
+
+    virtual void present() = 0;
+    // The pixels of the current output (RGBA, rows top to bottom).
+    virtual bool readPixels(std::vector<std::uint32_t>& rgba, int& width, int& height) = 0;
+};
+
+// Turns image files into textures, once per file; a file that cannot be
+// read logs its name and gives null.
+class TextureCache {
+public:
+    static TextureCache* getInstance();
+    RefPtr<Texture> load(const std::string& file);
+    void clear();
+};
+
+}  // namespace kite

@@ -1,0 +1,39 @@
+#pragma once
+#include <vector>
+
+#include "scene/Node.h"
+
+namespace kite {
+
+// A node that draws filled polygons given in its own coordinates.
+class DrawNode : public Node {
+public:
+    static DrawNode* create(float defaultLineWidth = 2.0f);
+    bool init() override;
+
+    // A convex polygon, filled, with an optional border (width 0: none).
+    void drawPolygon(const Vec2* vertices, int count, const Color4F& fill, float borderWidth,
+                     const Color4F& borderColor);
+    void clear();
+
+    float getDefaultLineWidth() const { return defaultLineWidth; }
+    std::size_t getPolygonCount() const { return polygons.size(); }
+    struct Polygon {
+        std::vector<Vec2> vertices;
+        Color4F fill;
+        float borderWidth = 0;
+        Color4F borderColor;
+    };
+    const std::vector<Polygon>& getPolygons() const { return polygons; }
+
+    void draw(const DrawContext& context) override;
+
+protected:
+    DrawNode() = default;
+
+private:
+    float defaultLineWidth = 2.0f;
+    std::vector<Polygon> polygons;
+};
+
+}  // namespace kite

@@ -1,0 +1,84 @@
+#pragma once
+#include <string>
+
+#include "scene/Node.h"
+
+namespace kite {
+
+enum class TextHAlignment { Left, Center, Right };
+enum class TextVAlignment { Top, Center, Bottom };
+
+// A text label. The font is a TrueType file path, or one of the system names
+// "Arial", "Arial-BoldMT", "Arial-ItalicMT". Glyphs the font lacks come from a
+// fallback chain, so Latin, Greek, Cyrillic, CJK and Hangul mix in one label.
+// A missing font file logs its name and falls back to the default font.
+class Label : public Node {
+public:
+    // System font by name (or a font file path).
+    static Label* createWithSystemFont(const std::string& text, const std::string& font, float size);
+    // TrueType font file.
+    static Label* createWithTTF(const std::string& text, const std::string& fontFile, float size);
+    static Label* create();
+    bool init() override;
+    bool initWithFont(const std::string& text, const std::string& font, float size);
+
+    void setString(const std::string& text);
+    const std::string& getString() const { return text; }
+    void setFontSize(float size);
+    float getFontSize() const { return fontSize; }
+    const std::string& getFont() const { return font; }
+
+    // Lines longer than this wrap: between words, between CJK characters,
+    // and inside a word too long for a line. 0: no limit.
+    void setMaxLineWidth(float width);
+    float getMaxLineWidth() const { return maxLineWidth; }
+    // Distance between baselines; 0: the font's own.
+    void setLineHeight(float height);
+    float getLineHeight() const { return lineHeight; }
+    void setHorizontalAlignment(TextHAlignment align);
+    TextHAlignment getHorizontalAlignment() const { return hAlign; }
+    void setVerticalAlignment(TextVAlignment align);
+    TextVAlignment getVerticalAlignment() const { return vAlign; }
+    void setAlignment(TextHAlignment h, TextVAlignment v)
+    {
+        setHorizontalAlignment(h);
+        setVerticalAlignment(v);
+    }
+    // A fixed box: the text is laid out inside it (wrapping at its width)
+    // and aligned as set; the content size is the box. (0, 0): fit the text.
+    void setDimensions(float width, float height);
+    Size getDimensions() const { return dimensions; }
+
+    // Text colour (the node colour).
+    void setTextColor(const Color4B& c);
+
+    // Number of laid-out lines (after wrapping).
+    int getLineCount();
+    // The laid-out lines, for tests and diagnostics.
+    std::vector<std::string> getLines();
+
+    void draw(const DrawContext& context) override;
+
+protected:
+    Label();
+    ~Label() override;
+
+private:
+    // Lays the text out at once (measuring only), so the content size is
+    // right as soon as a setter returns; the texture is made when drawn.
+    void relayout();
+
+    std::string text;
+    std::string font;
+    float fontSize = 12;
+    float maxLineWidth = 0;
+    float lineHeight = 0;
+    TextHAlignment hAlign = TextHAlignment::Left;
+    TextVAlignment vAlign = TextVAlignment::Top;
+    Size dimensions;
+    bool layoutDirty = true;
+    std::vector<std::string> lines;
+    RefPtr<Texture> texture;
+};
+
+}  // namespace kite

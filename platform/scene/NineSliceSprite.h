@@ -1,0 +1,32 @@
+#pragma once
+#include <string>
+
+#include "scene/Node.h"
+
+namespace kite {
+
+// A picture stretched to a preferred size keeping its corners (cap insets) at
+// their own size. An empty one draws nothing; text fields use it as a
+// transparent background.
+class NineSliceSprite : public Node {
+public:
+    static NineSliceSprite* create();
+    static NineSliceSprite* create(const std::string& file, const Rect& capInsets);
+    bool init() override;
+    bool initWithFile(const std::string& file, const Rect& capInsets);
+
+    void setPreferredSize(const Size& size) { setContentSize(size); }
+    const Size& getPreferredSize() const { return getContentSize(); }
+
+    void draw(const DrawContext& context) override;
+
+protected:
+    NineSliceSprite();
+    ~NineSliceSprite() override;
+
+private:
+    RefPtr<Texture> texture;
+    Rect capInsets;
+};
+
+}  // namespace kite

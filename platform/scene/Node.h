@@ -1,0 +1,205 @@
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "core/Color.h"
+#include "core/Geometry.h"
+#include "core/Ref.h"
+#include "core/RefPtr.h"
+
+namespace kite {
+
+class Action;
+class Renderer;
+class Texture;
+class Touch;
+
+// What a node needs to draw itself: the renderer and the transform from the
+// node's own coordinates (design units, y up) to output pixels.
+struct DrawContext {
+    Renderer* renderer = nullptr;
+    AffineTransform nodeToPixels;
+};
+
+// The base of everything in the display tree.
+//
+// Children are drawn sorted by (local z-order, order of arrival); a child
+// drawn later is on top and is asked first for touches. Rotation is in
+// degrees, positive clockwise on screen. Position is where the anchor point
+// lies in the parent, unless `setPositionByAnchor(false)` (layers), when it is
+// where the lower-left corner lies.
+class Node : public Ref {
+public:
+    static constexpr int InvalidTag = -1;
+
+    static Node* create();
+    virtual bool init();
+
+    // --- tree -------------------------------------------------------------
+    // Adding a child that already has a parent, or changing a child list
+    // while it is being walked (drawn, entered, exited), logs and does nothing.
+    virtual void addChild(Node* child);
+    virtual void addChild(Node* child, int localZOrder);
+    virtual void addChild(Node* child, int localZOrder, int tag);
+    // `cleanup` stops the child's actions and schedules (recursively).
+    virtual void removeChild(Node* child, bool cleanup = true);
+    void removeChildByTag(int tag, bool cleanup = true);
+    virtual void removeAllChildren();
+    void removeFromParent();
+    Node* getChildByTag(int tag) const;
+    // Children in order of arrival (not draw order).
+    const std::vector<Node*>& getChildren() const { return children; }
+    // Children in draw order: sorted stably by local z-order.
+    std::vector<Node*> getSortedChildren() const;
+    std::size_t getChildrenCount() const { return children.size(); }
+    Node* getParent() const { return parent; }
+    void reorderChild(Node* child, int localZOrder);
+
+    int getTag() const { return tag; }
+    void setTag(int value) { tag = value; }
+    int getLocalZOrder() const { return localZOrder; }
+    void setLocalZOrder(int z);
+    const std::string& getName() const { return name; }
+    void setName(const std::string& value) { name = value; }
+
+    // --- transform --------------------------------------------------------
+    virtual void setPosition(const Vec2& p);
+    void setPosition(float x, float y) { setPosition(Vec2(x, y)); }
+    const Vec2& getPosition() const { return position; }
+    float getPositionX() const { return position.x; }
+    float getPositionY() const { return position.y; }
+    void setPositionX(float x) { setPosition(Vec2(x, position.y)); }
+    void setPositionY(float y) { setPosition(Vec2(position.x, y)); }
+    // Normalised: (0, 0) lower-left, (1, 1) upper-right of the content.
+    virtual void setAnchorPoint(const Vec2& anchor);
+    const Vec2& getAnchorPoint() const { return anchorPoint; }
+    Vec2 getAnchorPointInPoints() const;
+    // true (the default for nodes): the position places the anchor point.
+    // false (the default for layers): the position places the lower-left corner.
+    void setPositionByAnchor(bool value);
+    bool isPositionedByAnchor() const { return positionByAnchor; }
+    virtual void setRotation(float degrees);
+    float getRotation() const { return rotation; }
+    virtual void setScale(float s);
+    void setScaleX(float s);
+    void setScaleY(float s);
+    float getScale() const { return scaleX; }
+    float getScaleX() const { return scaleX; }
+    float getScaleY() const { return scaleY; }
+    virtual void setContentSize(const Size& size);
+    const Size& getContentSize() const { return contentSize; }
+    virtual void setVisible(bool value);
+    bool isVisible() const { return visible; }
+
+    AffineTransform getNodeToParentTransform() const;
+    AffineTransform getNodeToWorldTransform() const;
+    AffineTransform getWorldToNodeTransform() const;
+    Vec2 convertToNodeSpace(const Vec2& worldPoint) const;
+    Vec2 convertToWorldSpace(const Vec2& nodePoint) const;
+    Vec2 convertTouchToNodeSpace(const Touch* touch) const;
+    // The content rectangle in the parent's coordinates.
+    Rect getBoundingBox() const;
+
+    // --- colour and opacity -----------------------------------------------
+    // Displayed values are the node's own multiplied by its parent's displayed
+    // values when the node cascades (see setCascade*Enabled); otherwise its own.
+    virtual void setOpacity(std::uint8_t value);
+    std::uint8_t getOpacity() const { return opacity; }
+    std::uint8_t getDisplayedOpacity() const;
+    virtual void setColor(const Color3B& value);
+    const Color3B& getColor() const { return color; }
+    Color3B getDisplayedColor() const;
+    void setCascadeOpacityEnabled(bool value);
+    bool isCascadeOpacityEnabled() const { return cascadeOpacity; }
+    void setCascadeColorEnabled(bool value);
+    bool isCascadeColorEnabled() const { return cascadeColor; }
+
+    // --- lifecycle --------------------------------------------------------
+    // onEnter runs when the node (or an ancestor) joins the running scene,
+    // onExit when it leaves; both recurse into the children. Overrides must
+    // call the base version.
+    virtual void onEnter();
+    virtual void onExit();
+    bool isRunning() const { return running; }
+    // Stops the node's actions and schedules, and those of its subtree.
+    virtual void cleanup();
+
+    // --- per-frame scheduling ---------------------------------------------
+    using UpdateFunction = std::function<void(float)>;
+    // Calls `fn(frameSeconds)` every frame while the node is running, under a
+    // key; scheduling a key again replaces its function.
+    void schedule(const std::string& key, UpdateFunction fn);
+    void unschedule(const std::string& key);
+    bool isScheduled(const std::string& key) const;
+    void unscheduleAllCallbacks();
+
+    // --- actions ----------------------------------------------------------
+    Action* runAction(Action* action);
+    void stopAllActions();
+    void stopAction(Action* action);
+    void stopActionByTag(int tag);
+    std::size_t getNumberOfRunningActions() const;
+
+    // --- drawing ----------------------------------------------------------
+    // Draws this node and its subtree. `parentToPixels` maps the parent's
+    // coordinates to output pixels.
+    virtual void visit(Renderer& renderer, const AffineTransform& parentToPixels);
+    // Draws this node's own content (not its children).
+    virtual void draw(const DrawContext& context);
+
+    // Draws the subtree once into a cached texture and, until something in the
+    // subtree changes, draws that texture instead (rotated, moved, faded as the
+    // node is). The wheel relies on it: drawing 999 wedges every frame is far
+    // too slow.
+    void setRenderCacheEnabled(bool value);
+    bool isRenderCacheEnabled() const { return renderCache; }
+    // Marks this node's content as changed: the nearest cached ancestor redraws.
+    void markContentDirty();
+
+protected:
+    Node();
+    ~Node() override;
+
+    // Called when the displayed colour or opacity has changed.
+    virtual void updateDisplayedColorAndOpacity();
+
+private:
+    friend class NodeInternals;
+    void invalidateTransform();
+    void dirtyCacheUpwards();
+
+    Node* parent = nullptr;
+    std::vector<Node*> children;  // each holds one reference
+    int tag = InvalidTag;
+    int localZOrder = 0;
+    unsigned long arrivalOrder = 0;
+    std::string name;
+
+    Vec2 position;
+    Vec2 anchorPoint;
+    bool positionByAnchor = true;
+    float rotation = 0;
+    float scaleX = 1, scaleY = 1;
+    Size contentSize;
+    bool visible = true;
+
+    std::uint8_t opacity = 255;
+    Color3B color;
+    bool cascadeOpacity = false;
+    bool cascadeColor = false;
+
+    bool running = false;
+    int walking = 0;  // > 0 while the child list is being walked
+
+    mutable bool transformDirty = true;
+    mutable AffineTransform transformCache;
+
+    bool renderCache = false;
+    bool cacheDirty = true;
+    RefPtr<Texture> cacheTexture;
+    AffineTransform cacheScale;  // scale the cache was drawn at
+};
+
+}  // namespace kite

@@ -1,0 +1,40 @@
+#pragma once
+#include <string>
+
+#include "scene/Node.h"
+
+namespace kite {
+
+// A picture from a PNG or JPEG file, drawn at its pixel size in design units.
+// A sprite whose file is missing or broken logs the file name and draws
+// nothing (its content size stays 0 × 0).
+class Sprite : public Node {
+public:
+    // An empty sprite that gets its image later with setTexture.
+    static Sprite* create();
+    static Sprite* create(const std::string& file);
+    bool init() override;
+    virtual bool initWithFile(const std::string& file);
+
+    // Replaces the image; the content size becomes the image's size.
+    void setTexture(const std::string& file);
+    void setTexture(Texture* texture);
+    Texture* getTexture() const { return texture; }
+    const std::string& getFile() const { return file; }
+
+    void setFlippedX(bool value);
+    void setFlippedY(bool value);
+
+    void draw(const DrawContext& context) override;
+
+protected:
+    Sprite();
+    ~Sprite() override;
+
+private:
+    RefPtr<Texture> texture;
+    std::string file;
+    bool flippedX = false, flippedY = false;
+};
+
+}  // namespace kite

@@ -1,0 +1,35 @@
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace kite {
+
+// Finds the app's read-only assets and its writable directory.
+class FileUtils {
+public:
+    static FileUtils* getInstance();
+
+    // The per-user data directory: $XDG_DATA_HOME/rotaselect/ (default
+    // ~/.local/share/rotaselect/), created on first use, ending in '/'.
+    std::string getWritablePath();
+
+    // Asset roots searched in order for relative paths: set by the backend
+    // (next to the executable, the source tree, the install prefix).
+    void setSearchPaths(const std::vector<std::string>& roots);
+    void addSearchPath(const std::string& root);
+    const std::vector<std::string>& getSearchPaths() const { return searchPaths; }
+    // The full path of an asset, or "" when it exists nowhere. Absolute paths
+    // are returned as they are when the file exists.
+    std::string fullPathForFilename(const std::string& file) const;
+    bool isFileExist(const std::string& file) const;
+    // The whole file; empty when it cannot be read.
+    std::vector<std::uint8_t> getData(const std::string& file) const;
+
+private:
+    FileUtils();
+    std::vector<std::string> searchPaths;
+    std::string writablePath;
+};
+
+}  // namespace kite

@@ -1,0 +1,51 @@
+#pragma once
+#include <map>
+#include <string>
+#include <variant>
+
+namespace kite {
+
+// Persistent settings: booleans, 32-bit integers and strings by key.
+//
+// Reads answer from memory. What is written while handling one event is on
+// disk, as one atomic file replacement, before the next frame is drawn (the
+// director calls commitPending); flush also makes it durable (fsync of the
+// file and its directory). A kill at any moment leaves the old state or the
+// new one. A store file that cannot be read is moved aside, kept byte for
+// byte, with one log line, and the store starts empty.
+class KeyValueStore {
+public:
+    static KeyValueStore* getInstance();
+    // Forgets the loaded state; the next getInstance reads the file again
+    // (tests restart the app this way).
+    static void destroyInstance();
+
+    // Keys never written give false, 0 and the empty string.
+    bool getBool(const std::string& key, bool defaultValue = false) const;
+    int getInt(const std::string& key, int defaultValue = 0) const;
+    std::string getString(const std::string& key, const std::string& defaultValue = {}) const;
+    bool has(const std::string& key) const;
+
+    void setBool(const std::string& key, bool value);
+    void setInt(const std::string& key, int value);
+    void setString(const std::string& key, const std::string& value);
+
+    void flush();
+    // Writes what changed since the last write (atomic replacement, no fsync).
+    void commitPending();
+    bool hasPending() const { return pending; }
+
+    // The file the store lives in: the writable directory + "settings.kv".
+    std::string getFilePath() const { return path; }
+
+private:
+    KeyValueStore();
+    void load();
+    bool write(bool durable);
+    using Value = std::variant<bool, int, std::string>;
+    std::map<std::string, Value> values;
+    std::string path;
+    bool pending = false;
+};
+
+}  // namespace kite

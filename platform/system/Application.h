@@ -1,0 +1,34 @@
+#pragma once
+#include <string>
+
+namespace kite {
+
+struct SurfaceAttributes {
+    int red = 8, green = 8, blue = 8, alpha = 8, depth = 24, stencil = 8;
+};
+
+// The app's object that the engine drives. One per process.
+class Application {
+public:
+    Application();
+    virtual ~Application();
+    static Application* getInstance();
+
+    // Before the drawing surface is made.
+    virtual SurfaceAttributes getSurfaceAttributes() { return {}; }
+    // Launching has finished: build the app. Return false to quit.
+    virtual bool onLaunched() = 0;
+    // The app went to the background (window minimised) / came back.
+    virtual void onEnterBackground() {}
+    virtual void onEnterForeground() {}
+
+    // Runs the frame loop on the platform backend until the director ends;
+    // returns the process exit code.
+    int run();
+
+    // Opens a web address outside the app (http, https or file only).
+    // Returns whether the address was handed on.
+    bool openURL(const std::string& url);
+};
+
+}  // namespace kite

@@ -1,0 +1,77 @@
+#pragma once
+#include <memory>
+
+#include "core/Geometry.h"
+#include "core/RefPtr.h"
+
+namespace kite {
+
+class ActionManager;
+class EventDispatcher;
+class Platform;
+class RenderView;
+class Renderer;
+class Scene;
+class Scheduler;
+
+// Runs the frame loop: input, per-frame callbacks and actions, the key-value
+// store's pending writes, drawing, and the autorelease pool.
+class Director {
+public:
+    static Director* getInstance();
+
+    // The render view (window) the app draws into; set once at start-up.
+    RenderView* getRenderView() const { return view; }
+    void setRenderView(RenderView* renderView);
+
+    void setDisplayStats(bool show) { displayStats = show; }
+    bool isDisplayStats() const { return displayStats; }
+    // Seconds between frames (1/60 for 60 frames per second).
+    void setAnimationInterval(double seconds);
+    double getAnimationInterval() const { return animationInterval; }
+
+    // In design units.
+    Size getWinSize() const;
+    Size getVisibleSize() const;
+    Vec2 getVisibleOrigin() const;
+
+    void runWithScene(Scene* scene);
+    Scene* getRunningScene() const { return scene; }
+
+    // Ends the loop after the current frame.
+    void end();
+    bool isEnding() const { return ending; }
+    // While stopped no frame is drawn and no time passes for actions and
+    // per-frame callbacks; starting again resumes them where they stood.
+    void stopAnimation();
+    void startAnimation();
+    bool isAnimating() const { return animating; }
+
+    // One frame of `dt` seconds: events already delivered, then per-frame
+    // callbacks, actions, the store's pending writes, drawing, the pool.
+    void drawFrame(float dt);
+    unsigned long getFrameCount() const { return frames; }
+
+    Scheduler* getScheduler() const { return scheduler.get(); }
+    ActionManager* getActionManager() const { return actionManager.get(); }
+    EventDispatcher* getEventDispatcher() const { return dispatcher.get(); }
+
+    // Forgets the scene, view, listeners, actions and schedules (tests start
+    // each app afresh).
+    void reset();
+
+private:
+    Director();
+    RenderView* view = nullptr;
+    Scene* scene = nullptr;
+    bool displayStats = false;
+    double animationInterval = 1.0 / 60.0;
+    bool ending = false;
+    bool animating = true;
+    unsigned long frames = 0;
+    std::unique_ptr<Scheduler> scheduler;
+    std::unique_ptr<ActionManager> actionManager;
+    std::unique_ptr<EventDispatcher> dispatcher;
+};
+
+}  // namespace kite

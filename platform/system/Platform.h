@@ -1,0 +1,39 @@
+#pragma once
+#include <string>
+
+#include "core/Geometry.h"
+
+namespace kite {
+
+class Renderer;
+struct SurfaceAttributes;
+
+// What a backend (SDL window, or headless memory) supplies to the engine.
+class Platform {
+public:
+    virtual ~Platform() = default;
+    static Platform* get();
+    // The platform in use; the caller keeps ownership.
+    static void set(Platform* platform);
+
+    // Makes the window (or memory frame) and its renderer; false on failure.
+    virtual bool createWindow(const std::string& title, const SurfaceAttributes& attributes) = 0;
+    virtual Size getFramePixels() const = 0;
+    virtual Renderer* getRenderer() = 0;
+
+    // Monotonic seconds.
+    virtual double now() = 0;
+    // Delivers pending input to the director's dispatcher and the text input
+    // target, and window events (resize, minimise, restore, close) to the
+    // director and the application.
+    virtual void pollEvents() = 0;
+    // Sleeps until the given time of now() (headless: advances its clock).
+    virtual void waitUntil(double seconds) = 0;
+
+    // Soft keyboard / IME on and off; the rectangle is the field, in pixels.
+    virtual void startTextInput(const Rect& pixels) = 0;
+    virtual void stopTextInput() = 0;
+    virtual std::string getClipboardText() = 0;
+};
+
+}  // namespace kite

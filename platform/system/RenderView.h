@@ -1,0 +1,59 @@
+#pragma once
+#include <string>
+
+#include "core/Geometry.h"
+#include "core/Ref.h"
+
+namespace kite {
+
+class Renderer;
+
+enum class ResolutionPolicy {
+    // One scale for both axes, the larger of the two ratios: the design area
+    // covers the whole frame and what overflows on the other axis is cut off.
+    NoBorder,
+    // One scale, the smaller ratio: all of the design area shows, with bars.
+    ShowAll,
+};
+
+// The window (or the headless frame) the app draws into and its mapping from
+// design units to pixels.
+class RenderView : public Ref {
+public:
+    // A window with this title, made by the running platform backend.
+    static RenderView* create(const std::string& name);
+
+    const std::string& getName() const { return name; }
+    // Frame size in pixels.
+    Size getFrameSize() const { return frameSize; }
+    void setFrameSize(const Size& pixels);
+
+    void setDesignResolutionSize(float width, float height, ResolutionPolicy policy);
+    Size getDesignResolutionSize() const { return designSize; }
+    float getScaleX() const { return scaleX; }
+    float getScaleY() const { return scaleY; }
+    // The part of the design area that is on screen, in design units.
+    Size getVisibleSize() const;
+    Vec2 getVisibleOrigin() const;
+    // Design units (y up) to output pixels (y down).
+    AffineTransform getDesignToPixels() const;
+    // Output pixels to design units.
+    Vec2 pixelsToDesign(const Vec2& pixels) const;
+
+    Renderer* getRenderer() const { return renderer; }
+    void setRenderer(Renderer* r) { renderer = r; }
+
+protected:
+    RenderView() = default;
+
+private:
+    void updateScale();
+    std::string name;
+    Size frameSize;
+    Size designSize;
+    ResolutionPolicy policy = ResolutionPolicy::NoBorder;
+    float scaleX = 1, scaleY = 1;
+    Renderer* renderer = nullptr;
+};
+
+}  // namespace kite

@@ -1,0 +1,100 @@
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/Geometry.h"
+#include "input/KeyCode.h"
+
+namespace kite {
+class Application;
+class Node;
+class RecordingAudioEngine;
+}  // namespace kite
+
+namespace kite::testing {
+
+// Runs an app headless: no display, no sound card, a fixed clock that moves
+// only in 1/60 s frames, input injected at design coordinates, the log and
+// the audio calls captured, and a fresh data directory (XDG_DATA_HOME) per
+// harness unless one is given.
+class Harness {
+public:
+    struct Options {
+        Size framePixels{768, 1024};
+        std::string dataHome;  // empty: a new temporary directory, removed at the end
+        bool echoLog = false;  // also print captured lines
+    };
+    Harness();
+    explicit Harness(Options options);
+    ~Harness();
+    Harness(const Harness&) = delete;
+    Harness& operator=(const Harness&) = delete;
+
+    // Runs the app's launch (surface attributes, onLaunched) and one frame.
+    bool launch(Application& app);
+    // Ends the running app as a process end would (scene, director, store
+    // state dropped; files kept), so a new launch reads everything again.
+    void shutdown();
+
+    // Advances the clock in frames of 1/60 s (at least one frame).
+    void advance(double seconds);
+    void frame();
+    double now() const;
+
+    // A finger at design coordinates.
+    void touchDown(const Vec2& p);
+    void touchMove(const Vec2& p);
+    void touchUp(const Vec2& p);
+    void touchCancel();
+    // Down, one frame, up, one frame.
+    void tap(const Vec2& p);
+    // Down at `from`, `steps` moves evenly to `to` a frame apart, up at `to`.
+    void drag(const Vec2& from, const Vec2& to, int steps = 10);
+    void mouseScroll(const Vec2& p, float dy);
+    // Press and release (each followed by a frame).
+    void key(KeyCode k);
+    void keyPress(KeyCode k);
+    void keyRelease(KeyCode k);
+    // Text as the keyboard would deliver it (one text-input event).
+    void type(const std::string& utf8);
+    void setClipboard(const std::string& utf8);
+
+    const std::vector<std::string>& log() const;
+    void clearLog();
+    bool logged(const std::string& line) const;
+    // Index of the first captured line equal to `line` at or after `from`, or -1.
+    long findLog(const std::string& line, std::size_t from = 0) const;
+
+    RecordingAudioEngine& audio();
+    // Addresses the app asked to open.
+    const std::vector<std::string>& openedURLs() const;
+    bool directorEnded() const;
+
+    std::string dataHome() const;
+    // $XDG_DATA_HOME/rotaselect/
+    std::string writablePath() const;
+
+    // The last drawn frame.
+    bool screenshot(std::vector<std::uint32_t>& rgba, int& width, int& height);
+    bool saveScreenshot(const std::string& pngPath);
+
+    // Depth-first search of the running scene.
+    Node* findNode(const std::function<bool(Node*)>& match) const;
+    std::vector<Node*> findNodes(const std::function<bool(Node*)>& match) const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl;
+};
+
+// Compares two images; true when at most `maxBadFraction` of the pixels
+// differ by more than `tolerance` in any channel. Writes actual and diff PNGs
+// next to the reference on failure. ROTASELECT_UPDATE_GOLDEN=1 rewrites the
+// reference instead.
+bool matchesGolden(const std::string& referencePng, const std::vector<std::uint32_t>& rgba, int width,
+                   int height, int tolerance = 16, double maxBadFraction = 0.01);
+
+}  // namespace kite::testing

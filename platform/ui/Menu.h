@@ -1,0 +1,49 @@
+#pragma once
+#include <initializer_list>
+#include <vector>
+
+#include "scene/Layer.h"
+
+namespace kite {
+
+class Camera;
+class MenuItem;
+
+// A full-window layer of tappable items. One touch at a time: began selects
+// the item under the finger, moving onto another item (or off all items)
+// moves the selection, ending activates the selected item, cancelling
+// unselects. Colour and opacity set on a menu pass to its items.
+class Menu : public Layer {
+public:
+    enum class State { Waiting, TrackingTouch };
+
+    static Menu* create();
+    static Menu* create(std::initializer_list<MenuItem*> items);
+    static Menu* createWithItems(const std::vector<MenuItem*>& items);
+    bool init() override;
+    virtual bool initWithItems(const std::vector<MenuItem*>& items);
+
+    bool onTouchBegan(Touch* touch, Event* event) override;
+    void onTouchMoved(Touch* touch, Event* event) override;
+    void onTouchEnded(Touch* touch, Event* event) override;
+    void onTouchCancelled(Touch* touch, Event* event) override;
+
+    void setEnabled(bool value) { enabled = value; }
+    bool isEnabled() const { return enabled; }
+    State getState() const { return state; }
+    MenuItem* getSelectedItem() const { return selectedItem; }
+
+protected:
+    Menu() = default;
+    // The enabled, visible item under the touch, tested with the camera.
+    MenuItem* getItemForTouch(Touch* touch, const Camera* camera);
+    // True when the menu or any ancestor is invisible.
+    bool isHiddenByAncestor() const;
+
+    State state = State::Waiting;
+    MenuItem* selectedItem = nullptr;
+    const Camera* selectedWithCamera = nullptr;
+    bool enabled = true;
+};
+
+}  // namespace kite

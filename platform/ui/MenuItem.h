@@ -1,0 +1,67 @@
+#pragma once
+#include <functional>
+#include <string>
+
+#include "scene/Node.h"
+
+namespace kite {
+
+class Label;
+class Sprite;
+
+// A tappable item of a menu. Its action gets the item as sender.
+class MenuItem : public Node {
+public:
+    using Callback = std::function<void(Ref* sender)>;
+
+    void setCallback(Callback cb) { callback = std::move(cb); }
+    // Runs the action (if enabled).
+    virtual void activate();
+    virtual void selected();
+    virtual void unselected();
+    bool isSelected() const { return isItemSelected; }
+    virtual void setEnabled(bool value) { enabled = value; }
+    bool isEnabled() const { return enabled; }
+    // The item's area in its parent's (the menu's) coordinates.
+    Rect rect() const { return getBoundingBox(); }
+
+protected:
+    MenuItem() = default;
+    bool initWithCallback(Callback cb);
+    Callback callback;
+    bool isItemSelected = false;
+    bool enabled = true;
+};
+
+// Shows the normal image, and the selected image while pressed.
+class ImageMenuItem : public MenuItem {
+public:
+    static ImageMenuItem* create(const std::string& normalImage, const std::string& selectedImage,
+                                 Callback callback);
+    bool initWithImages(const std::string& normalImage, const std::string& selectedImage, Callback cb);
+    void selected() override;
+    void unselected() override;
+    Sprite* getNormalImage() const { return normal; }
+    Sprite* getSelectedImage() const { return pressed; }
+
+private:
+    Sprite* normal = nullptr;   // children
+    Sprite* pressed = nullptr;
+};
+
+// A label that can be tapped; the item's content size follows the label.
+class LabelMenuItem : public MenuItem {
+public:
+    static LabelMenuItem* create(Label* label, Callback callback);
+    bool initWithLabel(Label* label, Callback cb);
+    Label* getLabel() const { return label; }
+    // Sets the label's text and resizes the item.
+    void setString(const std::string& text);
+    void selected() override;
+    void unselected() override;
+
+private:
+    Label* label = nullptr;  // child
+};
+
+}  // namespace kite
