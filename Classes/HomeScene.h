@@ -1,0 +1,152 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include "core/RefPtr.h"
+#include "core/RefString.h"
+#include "core/RefVector.h"
+#include "scene/Layer.h"
+#include "ui/MenuItem.h"
+#include "ui/ScrollView.h"
+#include "ui/TextField.h"
+
+namespace kite {
+class Label;
+class Scene;
+}  // namespace kite
+
+class Database;
+class EnterTitleTableView;
+class MyMenu;
+class OptionList;
+class ThemeCell;
+class Wheel;
+class WheelItem;
+
+// The app's one scene: the themed frame, and every view and popup built into
+// `viewLayer`.
+class HomeScene : public kite::Layer, public kite::ScrollViewDelegate, public kite::TextFieldDelegate {
+public:
+    static kite::Scene* createScene();
+    static HomeScene* create();
+
+    ~HomeScene() override;
+    bool init() override;
+
+    bool onTouchBegan(kite::Touch* touch, kite::Event* event) override;
+    void onTouchMoved(kite::Touch* touch, kite::Event* event) override;
+    void onTouchEnded(kite::Touch* touch, kite::Event* event) override;
+    void onTouchCancelled(kite::Touch* touch, kite::Event* event) override;
+    void onKeyReleased(kite::KeyCode key, kite::Event* event) override;
+    void onScrolled(kite::ScrollView* view) override;
+    void onZoomed(kite::ScrollView* view) override;
+    void onEditingBegan(kite::TextField* field) override;
+    void onEditingEnded(kite::TextField* field) override;
+    void onTextChanged(kite::TextField* field, const std::string& text) override;
+    void onReturn(kite::TextField* field) override;
+
+    // Layout and views.
+    void initLayout();
+    void showHomeView();
+    void showEnterTitleView();
+    void showDrawView();
+    void showResultView();
+    void showResultCallback();
+    void showHomeViewAndSaveOptionList();
+    void saveTitleListToLocalDb();
+    void setRememberMyOptions();
+    void showBottomButtons();
+    void hideBottomButtons();
+    void wheelMoveToUp();
+    void replay();
+
+    // Home view.
+    void addNum();
+    void minusNum();
+    void updateNumOfOptionsX(int length);
+    bool is_number(const std::string& s);
+    bool valid_num();
+
+    // Buttons and popups.
+    MyMenu* addButton(const std::string& normalImage, const std::string& selectedImage,
+                      const kite::MenuItem::Callback& action, const kite::Vec2& position, kite::Node* parent);
+    MyMenu* addButton(const std::string& image, const kite::MenuItem::Callback& action,
+                      const kite::Vec2& position, kite::Node* parent);
+    void addPopup(kite::Layer* panel, int returnView);
+    void removePopup(kite::Layer* panel, int returnView);
+    void removeAllPopup();
+    void setSwallowTouches(kite::Node* node, bool swallow);
+
+    // Save and load popups.
+    void addSavePopup();
+    void saveOptionList(kite::TextField* field);
+    void addLoadPopup();
+    void loadOptionList(OptionList* list);
+    void removeOptionList(OptionList* list);
+
+    // Settings popup.
+    void addSettingPopup();
+    void switchBgMusic(kite::Ref* sender);
+    void switchSoundEffect(kite::Ref* sender);
+    void switchRepeatResult(kite::Ref* sender);
+    void switchRandomResult(kite::Ref* sender);
+    void buttonClickPrivacyPolicy(kite::Ref* sender);
+
+    // Theme preview popup.
+    void addThemePreviewPopup();
+    void selectTheme();
+    kite::RefVector<ThemeCell>& getThemeCellList() { return themeCellList; }
+    void setSelectingTheme(ThemeCell* cell) { selectingTheme = cell; }
+    ThemeCell* getSelectingTheme() const { return selectingTheme; }
+
+    // State, for the views' builders and for tests.
+    int getCurrentView() const { return currentView; }
+    int getNumOfOptions() const { return numOfOptions; }
+    kite::Layer* getViewLayer() const { return viewLayer; }
+    kite::RefVector<kite::RefString>* getTitleList() const { return titleList; }
+    kite::RefVector<WheelItem>* getOptionItems() const { return optionItems; }
+    EnterTitleTableView* getTitleTable() const { return titleTable; }
+    Wheel* getWheel() const { return wheel; }
+    kite::TextField* getNumOfOptionsBox() const { return numOfOptionsBox; }
+    kite::Label* getRememberLabel() const { return rememberLabel; }
+    bool isPopupOpen() const { return popupOpen; }
+    kite::Layer* getCurrentPopup() const { return currentPopup; }
+    kite::RefVector<OptionList>* getOptionLists() const { return optionLists; }
+    kite::ScrollView* getLoadListView() const { return loadListView; }
+    int getDrawnCount() const { return drawnCount; }
+
+    // View numbers.
+    static constexpr int homeView = 1;
+    static constexpr int enterTitleView = 2;
+    static constexpr int drawView = 3;
+    static constexpr int resultView = 4;
+    static constexpr int savePopupView = 5;
+    static constexpr int loadPopupView = 6;
+    static constexpr int settingPopupView = 9;
+    static constexpr int themePreviewPopupView = 11;
+
+protected:
+    HomeScene();
+
+private:
+    kite::RefPtr<kite::TextField> numOfOptionsBox;
+    int numOfOptions = 0;
+    kite::RefPtr<kite::Layer> viewLayer;
+    kite::RefVector<kite::RefString>* titleList = nullptr;  // owned
+    kite::RefVector<WheelItem>* optionItems = nullptr;      // owned
+    kite::RefVector<ThemeCell> themeCellList;
+    ThemeCell* selectingTheme = nullptr;                     // one of themeCellList
+    kite::RefPtr<EnterTitleTableView> titleTable;
+    Wheel* wheel = nullptr;  // held by viewLayer while the draw view shows
+    int currentView = 0;
+    kite::RefPtr<kite::Label> rememberLabel;
+    kite::ScrollView* loadListView = nullptr;
+    Database* database = nullptr;                            // owned
+    kite::RefVector<OptionList>* optionLists = nullptr;      // owned
+    kite::Layer* currentPopup = nullptr;
+    int popupReturnView = 0;
+    bool popupOpen = false;
+    kite::RefPtr<kite::Label> drawnLabel;
+    kite::Label* repeatLabel = nullptr;
+    int drawnCount = 0;
+};
