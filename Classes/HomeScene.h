@@ -143,7 +143,7 @@ private:
     kite::ScrollView* loadListView = nullptr;
     Database* database = nullptr;                            // owned
     kite::RefVector<OptionList>* optionLists = nullptr;      // owned
-    kite::Layer* currentPopup = nullptr;
+    kite::RefPtr<kite::Layer> currentPopup;  // held, so a closed panel never dangles
     int popupReturnView = 0;
     bool popupOpen = false;
     kite::RefPtr<kite::Label> drawnLabel;

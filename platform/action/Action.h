@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <functional>
 #include <initializer_list>
 #include <vector>
@@ -14,12 +15,19 @@ class Node;
 // An action changes its target over time. The action manager steps it with
 // the frame time; time an action does not use (because it finished inside the
 // step) is handed on, so a chain ends in the same state at any frame rate.
+//
+// An action runs on one target at a time: create it, hand it to
+// Node::runAction, and let the manager hold it. Stopping an action (or
+// destroying its target) clears its target; the composite actions check that
+// after each child they step, so a callback that removes its own node or stops
+// its own action ends the step there and touches nothing more.
 class Action : public Ref {
 public:
     virtual void startWithTarget(Node* target);
     // Advances by dt seconds; returns the part of dt not used (0 unless done).
     virtual float step(float dt) = 0;
     virtual bool isDone() const = 0;
+    // Forgets the target; the action does nothing more until started again.
     virtual void stop();
     Node* getTarget() const { return target; }
     int getTag() const { return tag; }
@@ -33,6 +41,7 @@ protected:
 
 class FiniteTimeAction : public Action {
 public:
+    // Seconds from start to end (0 for instant actions).
     float getDuration() const { return duration; }
 
 protected:
@@ -40,23 +49,26 @@ protected:
 };
 
 // An action over a duration; subclasses implement update(progress in [0, 1]).
+// The last step always ends in update(1), so the end state is exact.
 class IntervalAction : public FiniteTimeAction {
 public:
     void startWithTarget(Node* target) override;
     float step(float dt) override;
     bool isDone() const override;
     virtual void update(float progress) = 0;
-    float getElapsed() const { return elapsed; }
+    float getElapsed() const { return static_cast<float>(elapsed); }
 
 protected:
     bool initWithDuration(float seconds);
-    float elapsed = 0;
-    bool first = true;
+    // Kept in double: 150 frames of 1/60 s summed in float come to 2.51666 s,
+    // so a 2.5 s delay would end a frame late.
+    double elapsed = 0;
 };
 
 class MoveTo : public IntervalAction {
 public:
     static MoveTo* create(float seconds, const Vec2& position);
+    bool init(float seconds, const Vec2& position);
     void startWithTarget(Node* target) override;
     void update(float progress) override;
 
@@ -67,6 +79,7 @@ private:
 class MoveBy : public IntervalAction {
 public:
     static MoveBy* create(float seconds, const Vec2& delta);
+    bool init(float seconds, const Vec2& delta);
     void startWithTarget(Node* target) override;
     void update(float progress) override;
 
@@ -79,6 +92,7 @@ private:
 class RotateBy : public IntervalAction {
 public:
     static RotateBy* create(float seconds, float degrees);
+    bool init(float seconds, float degrees);
     void startWithTarget(Node* target) override;
     void update(float progress) override;
 
@@ -86,9 +100,11 @@ private:
     float from = 0, delta = 0;
 };
 
+// Fades from the opacity the target has when the action starts.
 class FadeTo : public IntervalAction {
 public:
     static FadeTo* create(float seconds, std::uint8_t opacity);
+    bool init(float seconds, std::uint8_t opacity);
     void startWithTarget(Node* target) override;
     void update(float progress) override;
 
@@ -111,13 +127,16 @@ public:
 class DelayTime : public IntervalAction {
 public:
     static DelayTime* create(float seconds);
+    bool init(float seconds) { return initWithDuration(seconds); }
     void update(float) override {}
 };
 
-// Runs a function once, taking no time.
+// Runs a function once, taking no time. The function may remove the target
+// from the display tree or stop the action that runs it.
 class CallFunc : public FiniteTimeAction {
 public:
     static CallFunc* create(std::function<void()> fn);
+    bool init(std::function<void()> fn);
     float step(float dt) override;
     bool isDone() const override { return done; }
     void startWithTarget(Node* target) override;
@@ -127,11 +146,13 @@ private:
     bool done = false;
 };
 
-// Runs actions one after the other.
+// Runs actions one after the other; each starts (from the target's state at
+// that moment) when the one before ends, with the rest of that frame's time.
 class Sequence : public FiniteTimeAction {
 public:
     static Sequence* create(std::initializer_list<FiniteTimeAction*> actions);
     static Sequence* create(const std::vector<FiniteTimeAction*>& actions);
+    bool init(const std::vector<FiniteTimeAction*>& actions);
     void startWithTarget(Node* target) override;
     float step(float dt) override;
     bool isDone() const override;
@@ -147,6 +168,7 @@ class Spawn : public FiniteTimeAction {
 public:
     static Spawn* create(std::initializer_list<FiniteTimeAction*> actions);
     static Spawn* create(const std::vector<FiniteTimeAction*>& actions);
+    bool init(const std::vector<FiniteTimeAction*>& actions);
     void startWithTarget(Node* target) override;
     float step(float dt) override;
     bool isDone() const override;
@@ -156,18 +178,22 @@ private:
     std::vector<RefPtr<FiniteTimeAction>> actions;
 };
 
-// Runs an action `times` times.
+// Runs an action `times` times; each repetition starts with the time the one
+// before left over.
 class Repeat : public FiniteTimeAction {
 public:
     static Repeat* create(FiniteTimeAction* action, unsigned int times);
+    bool init(FiniteTimeAction* action, unsigned int times);
     void startWithTarget(Node* target) override;
     float step(float dt) override;
     bool isDone() const override;
     void stop() override;
+    unsigned int getRepetitionsDone() const { return done; }
 
 private:
     RefPtr<FiniteTimeAction> inner;
     unsigned int times = 1, done = 0;
+    bool innerStarted = false;
 };
 
 // Runs an interval action with its progress reshaped by an easing curve.
@@ -214,7 +240,7 @@ private:
     float p0 = 0, p1 = 0, p2 = 1, p3 = 1;
 };
 
-// The pure easing functions behind the actions.
+// The pure easing functions behind the actions; t is clamped to [0, 1].
 namespace easing {
 float powerIn(float t, float rate);
 float powerOut(float t, float rate);

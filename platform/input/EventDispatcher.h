@@ -11,18 +11,31 @@ namespace kite {
 class Node;
 
 // Routes touches, keys and mouse-wheel events to listeners. Listeners with
-// scene-graph priority are asked in reverse draw order (what is drawn on top
-// first); listeners of nodes that are not running or not visible (themselves
-// or an ancestor) are skipped. Fixed-priority listeners come after them,
-// lowest priority value first. Adding or removing listeners from inside a
-// handler is safe; it takes effect for the next event.
+// scene-graph priority are asked in reverse draw order of the running scene
+// (what is drawn on top first; several listeners of one node in the order
+// they were added); listeners of nodes that are not running or not visible
+// (themselves or an ancestor) and disabled listeners are skipped.
+// Fixed-priority listeners come after them, lowest priority value first.
+//
+// Adding or removing listeners from inside a handler is safe: a listener
+// added during an event is first asked at the next event; a removed one is
+// not called again, not even later in the same event.
+//
+// Touches: one at a time (a second finger while one is down is ignored).
+// The listeners that answer true to onTouchBegan own the touch and get its
+// moves and its end or cancellation; a swallowing claim hides the touch from
+// every listener after it. An owner that is disabled, or whose node leaves
+// the stage, while it owns the touch gets onTouchCancelled and nothing more.
+// Keys go to the key interceptor first, then to every key listener in order
+// (Event::stopPropagation ends that).
 class EventDispatcher {
 public:
     // The dispatcher holds a reference on each listener until it is removed.
     void addListenerWithSceneGraphPriority(EventListener* listener, Node* node);
     void addListenerWithFixedPriority(EventListener* listener, int priority);
     void removeListener(EventListener* listener);
-    // Called when a node is destroyed.
+    // Node's destructor calls this: every listener of the node is marked dead
+    // and never called again, even in the middle of an event.
     void removeListenersForNode(Node* node);
 
     // Input from the backend (locations in design units).
@@ -50,7 +63,10 @@ public:
     void setKeyInterceptor(KeyInterceptor interceptor);
 
     std::size_t getListenerCount() const;
+    // Whether a finger is down (claimed or not).
     bool isTouchActive() const;
+    // The touch of the finger that is down, or null.
+    Touch* getActiveTouch() const;
 
 private:
     struct Impl;

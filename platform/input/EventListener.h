@@ -16,6 +16,7 @@ public:
     bool isEnabled() const { return enabled; }
     // The node the listener is ordered by (scene-graph priority), or null.
     Node* getNode() const { return node; }
+    bool isRegistered() const { return registered; }
     int getFixedPriority() const { return fixedPriority; }
 
 protected:
@@ -27,6 +28,9 @@ private:
     Node* node = nullptr;   // not held: the dispatcher forgets listeners of destroyed nodes
     int fixedPriority = 0;  // used when node is null; lower is asked first
     bool registered = false;
+    // Set by EventDispatcher::removeListenersForNode: the node is gone and the
+    // listener is never called again.
+    bool dead = false;
 };
 
 // Touches one at a time. The listener that answers true to onTouchBegan owns
@@ -50,6 +54,13 @@ public:
     // EventDispatcher::claimTouch, which cancels it for every other owner.
     void setInterceptsDescendants(bool value) { intercepts = value; }
     bool interceptsDescendants() const { return intercepts; }
+
+    // When set, the listeners of the node's descendants are offered a touch
+    // (or a mouse-wheel event) only where this answers true for its world
+    // location: a scroll view clips its rows, and rows scrolled out of sight
+    // must take no touches. It applies while the listener is registered, even
+    // when disabled.
+    std::function<bool(const Vec2& worldPoint)> descendantsHitTest;
 
 private:
     TouchListener() = default;

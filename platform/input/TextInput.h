@@ -12,6 +12,9 @@ public:
     virtual void setComposition(const std::string& utf8, int cursor) = 0;
 };
 
+// Where the backend's typed text goes. The target is not held: a text field
+// sets itself when it takes focus and must clear itself (setTarget(nullptr))
+// when it loses focus or leaves the stage.
 class TextInput {
 public:
     static void setTarget(TextInputTarget* target);

@@ -37,13 +37,16 @@ public:
     // Size of the current target in pixels.
     virtual Size getOutputSize() const = 0;
 
-    // RGBA pixels, 8 bits a channel, straight (not premultiplied) alpha,
-    // rows top to bottom.
+    // RGBA pixels, straight (not premultiplied) alpha, rows top to bottom;
+    // each value packs 0xRRGGBBAA (red in the top byte, see rgbaPixel).
     virtual RefPtr<Texture> createTexture(int width, int height, const std::uint32_t* rgba) = 0;
     // A texture that can be drawn into with setTarget (transparent at first).
     virtual RefPtr<Texture> createTargetTexture(int width, int height) = 0;
     // Directs drawing into the texture, or back to the output when null.
+    // Each target keeps its own clip stack.
     virtual void setTarget(Texture* target) = 0;
+    // The texture drawn into, or null for the output.
+    virtual Texture* getTarget() const = 0;
     virtual void clear(const Color4B& color) = 0;
 
     // Draws the source rectangle (texture pixels) of a texture onto a
@@ -61,17 +64,20 @@ public:
     virtual void popClip() = 0;
 
     virtual void present() = 0;
-    // The pixels of the current output (RGBA, rows top to bottom).
+    // The pixels of the current output (0xRRGGBBAA values, rows top to bottom).
     virtual bool readPixels(std::vector<std::uint32_t>& rgba, int& width, int& height) = 0;
 };
 
-// Turns image files into textures, once per file; a file that cannot be
-// read logs its name and gives null.
-class TextureCache {
-public:
-    static TextureCache* getInstance();
-    RefPtr<Texture> load(const std::string& file);
-    void clear();
-};
+// The packed form of one pixel in createTexture and readPixels.
+constexpr std::uint32_t rgbaPixel(std::uint8_t r, std::uint8_t g, std::uint8_t b, std::uint8_t a)
+{
+    return (std::uint32_t(r) << 24) | (std::uint32_t(g) << 16) | (std::uint32_t(b) << 8) | std::uint32_t(a);
+}
+constexpr Color4B pixelColor(std::uint32_t p)
+{
+    return {std::uint8_t(p >> 24), std::uint8_t(p >> 16), std::uint8_t(p >> 8), std::uint8_t(p)};
+}
 
 }  // namespace kite
+
+#include "render/TextureCache.h"

@@ -18,6 +18,7 @@ public:
     void changeWidthAndHeight(float width, float height);
 
     void draw(const DrawContext& context) override;
+    bool getDrawBounds(Rect& bounds) const override;
 };
 
 }  // namespace kite

@@ -27,6 +27,7 @@ public:
     const std::vector<Polygon>& getPolygons() const { return polygons; }
 
     void draw(const DrawContext& context) override;
+    bool getDrawBounds(Rect& bounds) const override;
 
 protected:
     DrawNode() = default;

@@ -1,6 +1,8 @@
 #pragma once
 #include <string>
+#include <vector>
 
+#include "render/FontRasterizer.h"
 #include "scene/Node.h"
 
 namespace kite {
@@ -14,6 +16,20 @@ enum class TextVAlignment { Top, Center, Bottom };
 // A missing font file logs its name and falls back to the default font.
 class Label : public Node {
 public:
+    // A stretch of one line drawn with one face (for tests and diagnostics).
+    struct Run {
+        std::string text;      // UTF-8
+        std::string fontFile;  // the face's file, as named in fonts/
+        int line = 0;
+    };
+    // Where one character sits, in the label's own coordinates: its advance
+    // box from the font's descent to its ascent.
+    struct Glyph {
+        char32_t codepoint = 0;
+        std::string fontFile;
+        Rect box;
+    };
+
     // System font by name (or a font file path).
     static Label* createWithSystemFont(const std::string& text, const std::string& font, float size);
     // TrueType font file.
@@ -49,24 +65,47 @@ public:
     void setDimensions(float width, float height);
     Size getDimensions() const { return dimensions; }
 
-    // Text colour (the node colour).
+    // Text colour: the node colour (displayed colour and opacity cascade as
+    // for any node); the alpha multiplies the opacity.
     void setTextColor(const Color4B& c);
+    Color4B getTextColor() const { return Color4B(getColor(), textAlpha); }
 
     // Number of laid-out lines (after wrapping).
     int getLineCount();
     // The laid-out lines, for tests and diagnostics.
     std::vector<std::string> getLines();
+    // The lines split into runs by the face that draws them.
+    std::vector<Run> getRuns() const;
+    std::vector<Glyph> getGlyphs() const;
 
     void draw(const DrawContext& context) override;
+    bool getDrawBounds(Rect& bounds) const override;
 
 protected:
     Label();
     ~Label() override;
 
 private:
+    struct PlacedGlyph {
+        char32_t codepoint;
+        FontId font;
+        float x;         // pen position, from the content's left edge
+        float baseline;  // from the content's top edge, downwards
+        float advance;
+    };
+    struct Line {
+        std::size_t begin = 0, end = 0;  // range of `glyphs`
+        float width = 0;
+    };
+
     // Lays the text out at once (measuring only), so the content size is
     // right as soon as a setter returns; the texture is made when drawn.
     void relayout();
+    void rasterise(Renderer& renderer, float pixelScale);
+    // A fixed box cuts what overflows it; free text gets a margin around its
+    // content for the strokes that reach past their advances.
+    bool isBoxed() const;
+    float drawMargin() const;
 
     std::string text;
     std::string font;
@@ -76,9 +115,14 @@ private:
     TextHAlignment hAlign = TextHAlignment::Left;
     TextVAlignment vAlign = TextVAlignment::Top;
     Size dimensions;
-    bool layoutDirty = true;
     std::vector<std::string> lines;
     RefPtr<Texture> texture;
+    float textureScale = 0;  // pixels per design unit the texture was made for
+    Rect textureRect;        // what the texture covers, in the label's coordinates
+    std::uint8_t textAlpha = 255;
+    int chain = -1;
+    std::vector<PlacedGlyph> glyphs;
+    std::vector<Line> lineRanges;
 };
 
 }  // namespace kite

@@ -5,8 +5,9 @@
 
 namespace kite {
 
-// A picture stretched to a preferred size keeping its corners (cap insets) at
-// their own size. An empty one draws nothing; text fields use it as a
+// A picture stretched to a preferred size keeping its corners at their own
+// size. The cap insets are the stretched centre of the picture, in its pixels
+// (an empty rectangle: the middle third each way). An empty one draws nothing; text fields use it as a
 // transparent background.
 class NineSliceSprite : public Node {
 public:
@@ -19,6 +20,7 @@ public:
     const Size& getPreferredSize() const { return getContentSize(); }
 
     void draw(const DrawContext& context) override;
+    bool getDrawBounds(Rect& bounds) const override;
 
 protected:
     NineSliceSprite();

@@ -53,9 +53,14 @@ public:
     const std::vector<Node*>& getChildren() const { return children; }
     // Children in draw order: sorted stably by local z-order.
     std::vector<Node*> getSortedChildren() const;
+    // The same, without a copy; valid until the child list changes.
+    const std::vector<Node*>& sortedChildren() const;
     std::size_t getChildrenCount() const { return children.size(); }
     Node* getParent() const { return parent; }
+    // Changes a child's z-order; its order of arrival stays.
     void reorderChild(Node* child, int localZOrder);
+    // Whether the child list is being walked right now (changes are refused).
+    bool isWalkingChildren() const { return walking > 0; }
 
     int getTag() const { return tag; }
     void setTag(int value) { tag = value; }
@@ -103,8 +108,9 @@ public:
     Rect getBoundingBox() const;
 
     // --- colour and opacity -----------------------------------------------
-    // Displayed values are the node's own multiplied by its parent's displayed
-    // values when the node cascades (see setCascade*Enabled); otherwise its own.
+    // A node whose cascade is enabled passes its displayed opacity (colour) on
+    // to its children: their displayed values are their own multiplied by it.
+    // Without cascade the children display their own values.
     virtual void setOpacity(std::uint8_t value);
     std::uint8_t getOpacity() const { return opacity; }
     std::uint8_t getDisplayedOpacity() const;
@@ -148,6 +154,12 @@ public:
     virtual void visit(Renderer& renderer, const AffineTransform& parentToPixels);
     // Draws this node's own content (not its children).
     virtual void draw(const DrawContext& context);
+    // The rectangle this node's own content covers, in its own coordinates;
+    // false when it draws nothing of its own. The render cache sizes its
+    // texture from these.
+    virtual bool getDrawBounds(Rect& bounds) const;
+    // What the whole visible subtree draws, in this node's coordinates.
+    bool getSubtreeDrawBounds(Rect& bounds) const;
 
     // Draws the subtree once into a cached texture and, until something in the
     // subtree changes, draws that texture instead (rotated, moved, faded as the
@@ -157,6 +169,8 @@ public:
     bool isRenderCacheEnabled() const { return renderCache; }
     // Marks this node's content as changed: the nearest cached ancestor redraws.
     void markContentDirty();
+    // How often the cached texture has been drawn anew (tests and benchmarks).
+    unsigned long getRenderCacheRedraws() const { return cacheRedraws; }
 
 protected:
     Node();
@@ -169,9 +183,16 @@ private:
     friend class NodeInternals;
     void invalidateTransform();
     void dirtyCacheUpwards();
+    void visitChildren(Renderer& renderer, const AffineTransform& toPixels);
+    void visitCached(Renderer& renderer, const AffineTransform& toPixels);
+    void collectDrawBounds(const AffineTransform& toRoot, Rect& bounds, bool& any) const;
+    void detachChild(Node* child, bool cleanup);
+    bool refuseWhileWalking(const char* what) const;
 
     Node* parent = nullptr;
     std::vector<Node*> children;  // each holds one reference
+    mutable std::vector<Node*> sorted;
+    mutable bool sortDirty = false;
     int tag = InvalidTag;
     int localZOrder = 0;
     unsigned long arrivalOrder = 0;
@@ -199,7 +220,9 @@ private:
     bool renderCache = false;
     bool cacheDirty = true;
     RefPtr<Texture> cacheTexture;
-    AffineTransform cacheScale;  // scale the cache was drawn at
+    float cachePixelScale = 0;  // output pixels per unit of this node the cache was drawn at
+    Rect cacheRect;             // what the texture covers, in this node's coordinates
+    unsigned long cacheRedraws = 0;
 };
 
 }  // namespace kite

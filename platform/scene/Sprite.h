@@ -26,6 +26,7 @@ public:
     void setFlippedY(bool value);
 
     void draw(const DrawContext& context) override;
+    bool getDrawBounds(Rect& bounds) const override;
 
 protected:
     Sprite();

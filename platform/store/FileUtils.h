@@ -12,6 +12,8 @@ public:
 
     // The per-user data directory: $XDG_DATA_HOME/rotaselect/ (default
     // ~/.local/share/rotaselect/), created on first use, ending in '/'.
+    // The environment is read on every call, so a test that changes
+    // XDG_DATA_HOME gets its own directory without a reset.
     std::string getWritablePath();
 
     // Asset roots searched in order for relative paths: set by the backend
@@ -30,6 +32,7 @@ private:
     FileUtils();
     std::vector<std::string> searchPaths;
     std::string writablePath;
+    std::string failedPath;  // the data directory that could not be made, logged once
 };
 
 }  // namespace kite

@@ -18,6 +18,7 @@ public:
     static KeyValueStore* getInstance();
     // Forgets the loaded state; the next getInstance reads the file again
     // (tests restart the app this way).
+    // What is still pending is written first, as at a normal end.
     static void destroyInstance();
 
     // Keys never written give false, 0 and the empty string.
@@ -40,12 +41,17 @@ public:
 
 private:
     KeyValueStore();
-    void load();
-    bool write(bool durable);
     using Value = std::variant<bool, int, std::string>;
+    void load();
+    void set(const std::string& key, Value value);
+    std::string serialise() const;
+    bool write(bool durable);
     std::map<std::string, Value> values;
     std::string path;
     bool pending = false;
+    bool unsynced = false;       // changed since the last durable write
+    bool writable = true;        // false while an unreadable file could not be moved aside
+    bool failureLogged = false;  // a failed write is logged once until a write succeeds
 };
 
 }  // namespace kite

@@ -13,6 +13,9 @@ public:
     Application();
     virtual ~Application();
     static Application* getInstance();
+    // Makes this the app the engine calls (run does it; the test harness,
+    // which drives the app without run, too).
+    void makeCurrent();
 
     // Before the drawing surface is made.
     virtual SurfaceAttributes getSurfaceAttributes() { return {}; }

@@ -10,8 +10,10 @@
 
 namespace kite {
 class Application;
+class HeadlessPlatform;
 class Node;
 class RecordingAudioEngine;
+class Scene;
 }  // namespace kite
 
 namespace kite::testing {
@@ -35,6 +37,9 @@ public:
 
     // Runs the app's launch (surface attributes, onLaunched) and one frame.
     bool launch(Application& app);
+    // For engine tests without an app: sets the design resolution (no-border
+    // policy), runs the scene and draws one frame.
+    void runScene(Scene* scene, Size designSize = {1536, 2048});
     // Ends the running app as a process end would (scene, director, store
     // state dropped; files kept), so a new launch reads everything again.
     void shutdown();
@@ -61,6 +66,13 @@ public:
     // Text as the keyboard would deliver it (one text-input event).
     void type(const std::string& utf8);
     void setClipboard(const std::string& utf8);
+    // The window minimised and restored (the app's background handlers run),
+    // each followed by a frame.
+    void enterBackground();
+    void enterForeground();
+    // Whether a text field has asked for the keyboard.
+    bool textInputActive() const;
+    HeadlessPlatform& platform();
 
     const std::vector<std::string>& log() const;
     void clearLog();
@@ -69,6 +81,7 @@ public:
     long findLog(const std::string& line, std::size_t from = 0) const;
 
     RecordingAudioEngine& audio();
+    const RecordingAudioEngine& audio() const;
     // Addresses the app asked to open.
     const std::vector<std::string>& openedURLs() const;
     bool directorEnded() const;

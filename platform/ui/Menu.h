@@ -13,6 +13,9 @@ class MenuItem;
 // the item under the finger, moving onto another item (or off all items)
 // moves the selection, ending activates the selected item, cancelling
 // unselects. Colour and opacity set on a menu pass to its items.
+//
+// The menu is window-sized with its anchor at the centre but is positioned by
+// its lower-left corner, so an item at (0, 0) sits on the menu's position.
 class Menu : public Layer {
 public:
     enum class State { Waiting, TrackingTouch };
@@ -33,6 +36,12 @@ public:
     State getState() const { return state; }
     MenuItem* getSelectedItem() const { return selectedItem; }
 
+    // A removed item is forgotten if it was the selected one.
+    void removeChild(Node* child, bool cleanup = true) override;
+    void removeAllChildren() override;
+    // Leaving the stage mid-touch drops the touch (the item shows unselected).
+    void onExit() override;
+
 protected:
     Menu() = default;
     // The enabled, visible item under the touch, tested with the camera.
@@ -41,7 +50,7 @@ protected:
     bool isHiddenByAncestor() const;
 
     State state = State::Waiting;
-    MenuItem* selectedItem = nullptr;
+    MenuItem* selectedItem = nullptr;  // a child; cleared when removed
     const Camera* selectedWithCamera = nullptr;
     bool enabled = true;
 };

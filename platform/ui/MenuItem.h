@@ -9,13 +9,15 @@ namespace kite {
 class Label;
 class Sprite;
 
-// A tappable item of a menu. Its action gets the item as sender.
+// A tappable item of a menu. Its action gets the item as sender. Items are
+// anchored at their centre; colour and opacity of the item pass to what it
+// shows.
 class MenuItem : public Node {
 public:
     using Callback = std::function<void(Ref* sender)>;
 
     void setCallback(Callback cb) { callback = std::move(cb); }
-    // Runs the action (if enabled).
+    // Runs the action (if enabled). The action may remove the item.
     virtual void activate();
     virtual void selected();
     virtual void unselected();
@@ -33,7 +35,8 @@ protected:
     bool enabled = true;
 };
 
-// Shows the normal image, and the selected image while pressed.
+// Shows the normal image, and the selected image while pressed. The item is
+// as large as the normal image.
 class ImageMenuItem : public MenuItem {
 public:
     static ImageMenuItem* create(const std::string& normalImage, const std::string& selectedImage,
@@ -45,11 +48,13 @@ public:
     Sprite* getSelectedImage() const { return pressed; }
 
 private:
+    void showPressed(bool value);
     Sprite* normal = nullptr;   // children
-    Sprite* pressed = nullptr;
+    Sprite* pressed = nullptr;  // null when no selected image was given
 };
 
 // A label that can be tapped; the item's content size follows the label.
+// While pressed the text is drawn darker.
 class LabelMenuItem : public MenuItem {
 public:
     static LabelMenuItem* create(Label* label, Callback callback);
@@ -61,7 +66,9 @@ public:
     void unselected() override;
 
 private:
+    void fitToLabel();
     Label* label = nullptr;  // child
+    Color3B colorBeforePress;
 };
 
 }  // namespace kite

@@ -1,7 +1,9 @@
 #pragma once
+#include <functional>
 #include <string>
 
 #include "core/Color.h"
+#include "input/KeyCode.h"
 #include "input/TextInput.h"
 #include "scene/Node.h"
 
@@ -9,6 +11,7 @@ namespace kite {
 
 class NineSliceSprite;
 class TextField;
+class Touch;
 
 // Notifications in the order a phone gives them: began, changed (per edit),
 // ended, and return when the return key is pressed (before ended).
@@ -30,36 +33,64 @@ enum class InputMode { Any, SingleLine, Numeric };
 // tap elsewhere, or Escape ends editing (Escape is not passed on as the back
 // key). The length limit counts characters, not bytes. Invalid UTF-8 given to
 // setText is repaired.
+//
+// Only one field has focus at a time. A tap elsewhere ends editing before
+// that tap reaches anything else, so a button sees the final text. A field
+// that leaves the stage loses focus without notifications.
 class TextField : public Node, public TextInputTarget {
 public:
+    // The background may be null (nothing drawn behind the text).
     static TextField* create(const Size& size, NineSliceSprite* background);
     bool initWithSize(const Size& size, NineSliceSprite* background);
 
+    // Programmatic: no notification. The caret goes to the end.
     void setText(const std::string& utf8);
     const std::string& getText() const { return text; }
     void setFontColor(const Color3B& c);
+    const Color3B& getFontColor() const { return fontColor; }
+    // A system font name ("Arial", the default) or a font file.
     void setFontName(const std::string& font);
+    const std::string& getFontName() const { return fontName; }
+    // Default: 0.6 of the field's height.
     void setFontSize(float size);
-    // 0 or less: no limit.
+    float getFontSize() const { return fontSize; }
+    // 0 or less: no limit. Typing and pasting past it are cut off.
     void setMaxLength(int characters);
     int getMaxLength() const { return maxLength; }
     void setReturnType(ReturnKeyType type) { returnType = type; }
+    ReturnKeyType getReturnType() const { return returnType; }
     void setInputMode(InputMode mode) { inputMode = mode; }
+    InputMode getInputMode() const { return inputMode; }
+    // Shown in grey while the field is empty.
     void setPlaceholder(const std::string& text);
+    const std::string& getPlaceholder() const { return placeholder; }
     void setDelegate(TextFieldDelegate* d) { delegate = d; }
     TextFieldDelegate* getDelegate() const { return delegate; }
-    // Whether taps on the field give it focus.
+    // Whether taps on the field give it focus. Switching it off while a
+    // finger is down on the field means that touch gives no focus.
     void setTouchEnabled(bool enabled);
     bool isTouchEnabled() const { return touchEnabled; }
 
-    // A completed tap: focus at once and open the keyboard.
+    // A completed tap: focus at once and open the keyboard (also before the
+    // field is on stage).
     void openKeyboard();
+    // Ends editing (editing-ended notification) if the field has focus.
     void closeKeyboard();
     bool isEditing() const { return editing; }
     static TextField* getFocused();
 
+    // Called when Tab is pressed while the field has focus (the owner moves
+    // focus to the next field). Without it, Tab does nothing.
+    std::function<void(TextField*)> onTab;
+
     // Caret position in characters (for tests).
     int getCaret() const { return caret; }
+    // Text being composed by an input method, shown underlined at the caret.
+    const std::string& getComposition() const;
+    // Whether the caret is drawn now (it blinks while editing).
+    bool isCaretShown() const;
+    // What the field shows: text with any composition at the caret.
+    std::string getDisplayedText() const;
 
     // TextInputTarget
     void insertText(const std::string& utf8) override;
@@ -67,6 +98,10 @@ public:
 
     void onEnter() override;
     void onExit() override;
+    void visit(Renderer& renderer, const AffineTransform& parentToPixels) override;
+
+    // Seconds the caret is shown, then hidden, while editing.
+    static constexpr float CaretBlinkSeconds = 0.5f;
 
 protected:
     TextField();
@@ -76,6 +111,10 @@ private:
     struct Impl;
     Impl* impl = nullptr;
     std::string text;
+    std::string fontName = "Arial";
+    std::string placeholder;
+    Color3B fontColor = Color3B::white();
+    float fontSize = 0;
     int maxLength = 0;
     int caret = 0;
     bool editing = false;
@@ -83,6 +122,21 @@ private:
     ReturnKeyType returnType = ReturnKeyType::Default;
     InputMode inputMode = InputMode::Any;
     TextFieldDelegate* delegate = nullptr;
+
+    friend struct TextFieldHooks;
+    void endEditing(bool notify);
+    bool handleKey(KeyCode key);
+    void insertAtCaret(const std::string& utf8, bool notify);
+    void removeRange(int fromChar, int toChar);
+    void placeCaretAt(float localX);
+    void buildLabels();
+    void refresh();
+    void restartBlink();
+    float measure(const std::string& utf8) const;
+    bool hitTest(const Vec2& world) const;
+    Rect pixelRect() const;
+    bool touchBegan(Touch* touch);
+    void touchEnded(Touch* touch);
 };
 
 }  // namespace kite

@@ -1,4 +1,5 @@
 #pragma once
+#include <set>
 #include <string>
 #include <vector>
 
@@ -7,7 +8,8 @@
 namespace kite {
 
 // A silent audio engine that records every call, so tests can check what
-// was asked of it and when.
+// was asked of it and when. A sound file that does not exist is logged (once)
+// as the real engine logs it, and its plays give id 0.
 class RecordingAudioEngine : public AudioEngine {
 public:
     struct Call {
@@ -16,8 +18,8 @@ public:
                            // "setBackgroundMusicVolume", "setEffectsVolume"
         std::string file;  // for the calls that take a file
         bool loop = false;
-        float value = 0;   // volume, or gain for playEffect
-        double time = 0;   // Platform::get()->now() at the call (0 without a platform)
+        float value = 0;  // volume, or gain for playEffect
+        double time = 0;  // Platform::get()->now() at the call (0 without a platform)
     };
 
     const std::vector<Call>& getCalls() const { return calls; }
@@ -40,7 +42,10 @@ public:
 
 private:
     void record(const std::string& op, const std::string& file, bool loop, float value);
+    // Logs a missing file once, as the real engine does; false when missing.
+    bool soundExists(const std::string& file);
     std::vector<Call> calls;
+    std::set<std::string> reported;
     std::string musicFile;
     bool musicPlaying = false;
     float musicVolume = 1.0f, effectsVolume = 1.0f;

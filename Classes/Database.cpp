@@ -1,0 +1,307 @@
+#include "Database.h"
+
+#include <sqlite3.h>
+
+#include <utility>
+
+#include "OptionList.h"
+#include "OptionTitle.h"
+#include "core/Log.h"
+#include "store/FileUtils.h"
+
+namespace {
+
+const char* const schemaScript =
+    "CREATE TABLE IF NOT EXISTS OptionList (id integer PRIMARY KEY AUTOINCREMENT,title text,source text);"
+    "CREATE TABLE IF NOT EXISTS OptionTitle (id integer PRIMARY KEY,title text,position integer,list_id "
+    "integer);";
+const char* const insertFailed = "Insert失敗，錯誤碼:%d ，錯誤原因:%s\n";
+const char* const selectFailed = "Select失敗，錯誤碼:%d ，錯誤原因:%s\n";
+const char* const deleteFailed = "Delete失敗，錯誤碼:%d ，錯誤原因:%s\n";
+
+// A prepared statement that is finalized when it goes out of scope, so that
+// no early return leaves one behind and the close that follows succeeds.
+class Statement {
+public:
+    Statement(sqlite3* db, const std::string& sql)
+    {
+        result = sqlite3_prepare_v2(db, sql.c_str(), static_cast<int>(sql.size()) + 1, &stmt, nullptr);
+    }
+    ~Statement() { finalize(); }
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+
+    bool prepared() const { return result == SQLITE_OK && stmt; }
+    sqlite3_stmt* get() const { return stmt; }
+    void finalize()
+    {
+        sqlite3_finalize(stmt);
+        stmt = nullptr;
+    }
+
+private:
+    sqlite3_stmt* stmt = nullptr;
+    int result = SQLITE_OK;
+};
+
+// Texts go to SQLite with their byte length, so every byte of them is stored
+// (none is taken for a terminator) and nothing in them is read as SQL.
+int bindText(sqlite3_stmt* stmt, int index, const std::string& text)
+{
+    return sqlite3_bind_text64(stmt, index, text.data(), text.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
+}
+
+// A NULL in a text column reads as an empty text.
+std::string columnText(sqlite3_stmt* stmt, int column)
+{
+    const unsigned char* text = sqlite3_column_text(stmt, column);
+    const int bytes = sqlite3_column_bytes(stmt, column);
+    if (!text) return {};
+    return std::string(reinterpret_cast<const char*>(text), static_cast<std::size_t>(bytes));
+}
+
+// Logs one of the failure messages (none when null) with the connection's
+// last code and SQLite's text for it.
+void logFailure(const char* failureFormat, sqlite3* db)
+{
+    if (failureFormat) kite::log(failureFormat, sqlite3_errcode(db), sqlite3_errmsg(db));
+}
+
+// Runs a script of statements; on failure logs `failureFormat` (when given)
+// with the code and SQLite's text for it.
+bool runScript(sqlite3* db, const std::string& script, const char* failureFormat)
+{
+    char* errorText = nullptr;
+    const int result = sqlite3_exec(db, script.c_str(), nullptr, nullptr, &errorText);
+    if (result != SQLITE_OK && failureFormat) {
+        kite::log(failureFormat, result, errorText ? errorText : sqlite3_errstr(result));
+    }
+    sqlite3_free(errorText);
+    return result == SQLITE_OK;
+}
+
+// Steps 2 to 5 of saving a list, inside the caller's transaction. Logs the
+// failure (while SQLite still holds its text) and answers false at the first
+// statement that fails.
+bool writeList(sqlite3* db, const std::string& name, const std::vector<std::string>& titles)
+{
+    // 2. The list row; its id is left to SQLite.
+    Statement insertList(db, "insert into OptionList (title,source) values (?,?);");
+    if (!insertList.prepared() || bindText(insertList.get(), 1, name) != SQLITE_OK ||
+        bindText(insertList.get(), 2, "Free") != SQLITE_OK || sqlite3_step(insertList.get()) != SQLITE_DONE) {
+        logFailure(insertFailed, db);
+        return false;
+    }
+
+    // 3. The new list's id as AUTOINCREMENT recorded it, read inside the
+    // transaction that made it: the last row's seq, 0 when there is none.
+    Statement readSeq(db, kite::format("select seq from sqlite_sequence where name='%s';", "OptionList"));
+    if (!readSeq.prepared()) {
+        logFailure(selectFailed, db);
+        return false;
+    }
+    int listId = 0;
+    int step;
+    while ((step = sqlite3_step(readSeq.get())) == SQLITE_ROW) {
+        listId = sqlite3_column_int(readSeq.get(), 0);
+    }
+    if (step != SQLITE_DONE) {
+        logFailure(selectFailed, db);
+        return false;
+    }
+
+    // 4. One row per title, in order, positions counted from 1.
+    Statement insertTitle(db, "insert into OptionTitle (title,position,list_id) values (?,?,?);");
+    if (!insertTitle.prepared()) {
+        logFailure(insertFailed, db);
+        return false;
+    }
+    for (std::size_t i = 0; i < titles.size(); ++i) {
+        sqlite3_stmt* stmt = insertTitle.get();
+        sqlite3_reset(stmt);
+        if (bindText(stmt, 1, titles[i]) != SQLITE_OK ||
+            sqlite3_bind_int(stmt, 2, static_cast<int>(i) + 1) != SQLITE_OK ||
+            sqlite3_bind_int(stmt, 3, listId) != SQLITE_OK || sqlite3_step(stmt) != SQLITE_DONE) {
+            logFailure(insertFailed, db);
+            return false;
+        }
+    }
+
+    // 5. Release the statements.
+    insertList.finalize();
+    readSeq.finalize();
+    insertTitle.finalize();
+    return true;
+}
+
+// Steps 2 to 4 of reading every list into `result`. Answers false, after
+// logging, when a query cannot be prepared or a read breaks off.
+bool readLists(sqlite3* db, kite::RefVector<OptionList>& result)
+{
+    // 2. The lists, oldest first.
+    Statement lists(db, "select * from OptionList order by id");
+    if (!lists.prepared()) {
+        logFailure(selectFailed, db);
+        return false;
+    }
+
+    // 3. Each list with its titles, read by column position.
+    int count = 0;
+    int listStep;
+    while ((listStep = sqlite3_step(lists.get())) == SQLITE_ROW) {
+        const int id = sqlite3_column_int(lists.get(), 0);
+        std::string title = columnText(lists.get(), 1);
+        std::string source = columnText(lists.get(), 2);
+        auto* titleList = new kite::RefVector<OptionTitle>();
+        auto* list = new OptionList(id, std::move(title), std::move(source));
+
+        Statement titles(
+            db, kite::format("select * from OptionTitle where list_id = '%d' order by position", id));
+        bool titlesRead = true;
+        if (titles.prepared()) {
+            int titleStep;
+            while ((titleStep = sqlite3_step(titles.get())) == SQLITE_ROW) {
+                auto* option =
+                    new OptionTitle(sqlite3_column_int(titles.get(), 0), columnText(titles.get(), 1),
+                                    sqlite3_column_int(titles.get(), 2), sqlite3_column_int(titles.get(), 3));
+                titleList->pushBack(option);
+                option->release();
+            }
+            titlesRead = titleStep == SQLITE_DONE;
+        } else {
+            // The list still comes back, with no options.
+            logFailure(selectFailed, db);
+        }
+        list->setOptionTitleList(titleList);
+        titles.finalize();
+        result.pushBack(list);
+        list->release();
+        ++count;
+        if (!titlesRead) {
+            logFailure(selectFailed, db);
+            return false;
+        }
+    }
+    if (listStep != SQLITE_DONE) {
+        logFailure(selectFailed, db);
+        return false;
+    }
+
+    // 4. How many were read.
+    kite::log("Total Records %d", count);
+    return true;
+}
+
+}  // namespace
+
+sqlite3* Database::pDB = nullptr;
+
+Database::Database() = default;
+
+void Database::openDb()
+{
+    pDB = nullptr;
+    const std::string path = kite::FileUtils::getInstance()->getWritablePath() + "option.db";
+    sqlite3_open(path.c_str(), &pDB);
+    kite::log("%s", path.c_str());
+}
+
+void Database::closeDb()
+{
+    // Every statement is finalized by now, so the close releases the
+    // connection and its file handle; a refusal means one was left open.
+    const int result = sqlite3_close(pDB);
+    if (result != SQLITE_OK) {
+        kite::log("%s:%d: sqlite3_close failed (%d, %s): finalize every statement before closing", __FILE__,
+                  __LINE__, result, sqlite3_errstr(result));
+    }
+    pDB = nullptr;
+}
+
+bool Database::checkFile(const char* failureFormat)
+{
+    // SQLite notices damage only when it reads the damaged page, and an
+    // insert reads few pages: it could write into a broken file and spread
+    // the damage, or a read could hand out half a list. So the whole file is
+    // checked first; quick_check reads every page once and writes nothing.
+    // A file that is not a database fails already at the prepare.
+    Statement check(pDB, "PRAGMA quick_check(1);");
+    if (!check.prepared()) {
+        logFailure(failureFormat, pDB);
+        return false;
+    }
+    const int result = sqlite3_step(check.get());
+    if (result != SQLITE_ROW) {
+        logFailure(failureFormat, pDB);
+        return false;
+    }
+    if (columnText(check.get(), 0) != "ok") {
+        if (failureFormat) kite::log(failureFormat, SQLITE_CORRUPT, sqlite3_errstr(SQLITE_CORRUPT));
+        return false;
+    }
+    return true;
+}
+
+void Database::initDB()
+{
+    openDb();
+    if (checkFile(insertFailed)) {
+        runScript(pDB, schemaScript, insertFailed);
+    }
+    closeDb();
+}
+
+void Database::addOptionList(std::string name, std::vector<std::string> titles)
+{
+    // 1. Open the file.
+    openDb();
+    // The list row and all its titles are written in one transaction: a
+    // failure or a crash half-way leaves the file as it was, never a list
+    // with only some of its titles, and the whole list costs one sync.
+    if (checkFile(insertFailed) && runScript(pDB, "BEGIN IMMEDIATE;", insertFailed)) {
+        // 2.-5. (a failure is logged there, then everything is undone)
+        if (!writeList(pDB, name, titles) || !runScript(pDB, "COMMIT;", insertFailed)) {
+            runScript(pDB, "ROLLBACK;", nullptr);
+        }
+    }
+    // 6. Close the file.
+    closeDb();
+}
+
+kite::RefVector<OptionList>* Database::getAllRecords()
+{
+    // 1. Open the file and create an empty result vector.
+    openDb();
+    auto* result = new kite::RefVector<OptionList>();
+    // 2.-4. A read that breaks off hands out no lists rather than some.
+    if (checkFile(selectFailed) && !readLists(pDB, *result)) {
+        result->clear();
+    }
+    // 5. Close the file and return the lists.
+    closeDb();
+    return result;
+}
+
+void Database::removeOptionList(int id)
+{
+    openDb();
+    if (checkFile(deleteFailed)) {
+        runScript(pDB,
+                  kite::format("Delete From OptionList where id=%d;Delete From OptionTitle where list_id=%d;",
+                               id, id),
+                  deleteFailed);
+    }
+    closeDb();
+}
+
+void Database::resetAllRecord()
+{
+    openDb();
+    // A damaged file is not touched; initDB below logs why.
+    if (checkFile(nullptr)) {
+        runScript(pDB, "Drop table OptionList;Drop table OptionTitle;", nullptr);
+    }
+    kite::log("reset record");
+    closeDb();
+    initDB();
+}

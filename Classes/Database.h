@@ -1,0 +1,40 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include "core/RefVector.h"
+
+struct sqlite3;
+class OptionList;
+
+// The store of saved option lists: the SQLite file "option.db" in the
+// writable directory. Every operation opens the file at its start and closes
+// it at its end; failures go to the log only and end just the operation at
+// hand. A file that is damaged or not a database is never written to.
+class Database {
+public:
+    Database();
+
+    // The connection of the operation that is running; null between them.
+    static sqlite3* pDB;
+
+    void openDb();
+    void closeDb();
+    // Creates both tables when they are missing; call once at start-up.
+    void initDB();
+    // Saves a new list named `name` with the titles in their order, as a
+    // whole or not at all.
+    void addOptionList(std::string name, std::vector<std::string> titles);
+    // Every saved list in ascending id, each with its titles in position
+    // order. The caller owns the vector (delete it); it holds the lists.
+    kite::RefVector<OptionList>* getAllRecords();
+    // Deletes the list with that id and its titles.
+    void removeOptionList(int id);
+    // Drops both tables and creates them again empty.
+    void resetAllRecord();
+
+private:
+    // Whether the open file is a sound database; logs `failureFormat` with
+    // SQLite's code and text when it is not.
+    bool checkFile(const char* failureFormat);
+};

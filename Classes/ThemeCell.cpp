@@ -1,0 +1,156 @@
+#include "ThemeCell.h"
+
+#include <utility>
+
+#include "HomeScene.h"
+#include "audio/AudioEngine.h"
+#include "core/Log.h"
+#include "input/Touch.h"
+#include "scene/ColorLayer.h"
+#include "scene/Label.h"
+#include "scene/Sprite.h"
+#include "store/KeyValueStore.h"
+#include "ui/Menu.h"
+
+namespace {
+
+// Tags of what the popup holds outside the cell.
+constexpr int themeCaptionTag = 200;  // footer
+constexpr int applyButtonTag = 202;   // footer
+constexpr int scrollViewTag = 205;    // footer
+constexpr int stripTag = 206;         // scroll view
+constexpr int previewTag = 207;       // popup layer
+
+// A touch ending less than this far left or right of its start is a tap.
+constexpr float tapTolerance = 50;
+constexpr float tilePictureScale = 1.127819f;
+constexpr std::uint8_t selectedCaptionOpacity = 229;
+
+}  // namespace
+
+ThemeCell::ThemeCell(std::string key, std::string title, kite::Color3B bgColor, HomeScene* scene,
+                     kite::Layer* parentLayer, kite::Layer* parentFooter)
+    : bgColor(bgColor), parentLayer(parentLayer), parentFooter(parentFooter), scene(scene)
+{
+    Layer::init();
+
+    // 1.
+    this->key = std::move(key);
+    this->title = std::move(title);
+
+    // 2. The strip's scroll view sees the same touches and scrolls.
+    setSwallowsTouches(false);
+    setTouchEnabled(true);
+
+    // 3. The tile picture of the cell's own theme.
+    kite::Sprite* picture =
+        kite::Sprite::create(kite::format("images/%s/theme-selection.png", this->key.c_str()));
+    picture->setPosition(0, 0);
+    picture->setAnchorPoint(kite::Vec2(0, 0));
+    picture->setScale(tilePictureScale);
+    addChild(picture);
+
+    // 4.
+    setContentSize(kite::Size(cellWidth, cellHeight));
+
+    // 5.
+    captionBar = kite::ColorLayer::create(kite::Color4B(bgColor, 255), cellWidth, captionHeight);
+    captionBar->setPosition(0, 0);
+    addChild(captionBar);
+
+    // 6.
+    titleLabel = kite::Label::createWithSystemFont(this->title, "Arial-BoldMT", 45);
+    titleLabel->setColor(kite::Color3B(255, 255, 255));
+    titleLabel->setAnchorPoint(kite::Vec2(0.5f, 0.5f));
+    titleLabel->setPosition(cellWidth / 2, captionHeight / 2);
+    captionBar->addChild(titleLabel);
+}
+
+ThemeCell::~ThemeCell() = default;
+
+bool ThemeCell::onTouchBegan(kite::Touch* touch, kite::Event*)
+{
+    touchStart = touch->getLocation();
+    kite::Node* scrollView = parentFooter ? parentFooter->getChildByTag(scrollViewTag) : nullptr;
+    kite::Node* strip = scrollView ? scrollView->getChildByTag(stripTag) : nullptr;
+    if (!KITE_CHECK(strip,
+                    "put the cell into the popup footer's scroll view (tag 205) and its strip (tag 206)")) {
+        return false;
+    }
+    const kite::Vec2 p = strip->convertTouchToNodeSpace(touch);
+    if (getBoundingBox().containsPoint(p)) {
+        kite::log("%s", title.c_str());
+        return true;
+    }
+    return false;
+}
+
+void ThemeCell::onTouchMoved(kite::Touch*, kite::Event*) {}
+
+void ThemeCell::onTouchEnded(kite::Touch* touch, kite::Event*)
+{
+    // Only the horizontal distance counts: the strip scrolls sideways.
+    const float d = touchStart.x - touch->getLocation().x;
+    if (-tapTolerance < d && d < tapTolerance) {
+        for (ThemeCell* cell : scene->getThemeCellList()) {
+            cell->select(cell == this);
+        }
+    }
+}
+
+void ThemeCell::onTouchCancelled(kite::Touch*, kite::Event*) {}
+
+void ThemeCell::select(bool selected)
+{
+    if (!selected) {
+        captionBar->changeWidthAndHeight(cellWidth, captionHeight);
+        captionBar->setOpacity(255);
+        titleLabel->setPosition(cellWidth / 2, captionHeight / 2);
+        return;
+    }
+    kite::KeyValueStore* store = kite::KeyValueStore::getInstance();
+
+    // 1. The caption colour covers the whole tile.
+    captionBar->changeWidthAndHeight(cellWidth, cellHeight);
+    captionBar->setOpacity(selectedCaptionOpacity);
+
+    // 2. The large preview of the cell's theme.
+    if (auto* preview = dynamic_cast<kite::Sprite*>(parentLayer->getChildByTag(previewTag))) {
+        preview->setTexture(kite::format("images/%s/preview.jpg", key.c_str()));
+    }
+
+    // 3.
+    if (auto* caption = dynamic_cast<kite::Label*>(parentFooter->getChildByTag(themeCaptionTag))) {
+        caption->setString(kite::format("%s Theme", title.c_str()));
+    }
+
+    // 4.
+    scene->setSelectingTheme(this);
+
+    // 5. Applying the theme that is already current would change nothing.
+    if (auto* apply = dynamic_cast<kite::Menu*>(parentFooter->getChildByTag(applyButtonTag))) {
+        const bool current = key == store->getString("currentTheme");
+        apply->setEnabled(!current);
+        apply->setOpacity(current ? 0 : 255);
+    }
+
+    // 6. The theme's music, unless it is the one playing already.
+    if (store->getString("playingMusic") != key) {
+        kite::AudioEngine::getInstance()->playBackgroundMusic(
+            kite::format("sounds/%s/bg_music.mp3", key.c_str()), true);
+        store->setString("playingMusic", key);
+    }
+
+    // 7.
+    titleLabel->setPosition(cellWidth / 2, cellHeight / 2);
+}
+
+void ThemeCell::confirmSelect()
+{
+    // 1.
+    kite::KeyValueStore::getInstance()->setString("currentTheme", key);
+    // 2. "playingMusic" already names this theme, so its music goes on.
+    scene->removeAllPopup();
+    // 3. Everything is built again from the catalogue in the new theme.
+    scene->initLayout();
+}

@@ -1,0 +1,165 @@
+// The scene with 999 options: starting on 999 remembered titles, committing
+// 999 titles (store writes and flush included), and a frame of the draw view
+// while a 999-option wheel spins. Headless at 768 x 1024; the data directory
+// is on a real disk (/work/tmp-bench, or ROTASELECT_BENCH_DIR), because the
+// flush syncs.
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+
+#include <cmath>
+#include <filesystem>
+#include <string>
+
+#include "AppDelegate.h"
+#include "HomeScene.h"
+#include "Wheel.h"
+#include "core/Log.h"
+#include "scene/Scene.h"
+#include "store/KeyValueStore.h"
+#include "system/Director.h"
+#include "testing/Harness.h"
+
+namespace {
+
+std::string benchDirectory()
+{
+    const char* dir = std::getenv("ROTASELECT_BENCH_DIR");
+    std::string base = dir && *dir ? dir : "/work/tmp-bench";
+    std::filesystem::create_directories(base);
+    std::string pattern = base + "/scene-XXXXXX";
+    if (!mkdtemp(pattern.data())) return base;
+    return pattern;
+}
+
+HomeScene* runningHomeScene()
+{
+    kite::Scene* scene = kite::Director::getInstance()->getRunningScene();
+    if (!scene) return nullptr;
+    for (kite::Node* child : scene->getChildren()) {
+        if (auto* home = dynamic_cast<HomeScene*>(child)) return home;
+    }
+    return nullptr;
+}
+
+// A data directory whose store remembers 999 titles.
+struct RememberedHome {
+    std::string home = benchDirectory();
+    RememberedHome()
+    {
+        kite::testing::Harness::Options options;
+        options.dataHome = home;
+        kite::testing::Harness harness(options);
+        AppDelegate app;
+        harness.launch(app);
+        kite::KeyValueStore* store = kite::KeyValueStore::getInstance();
+        for (int i = 0; i < 999; ++i) store->setString("title" + std::to_string(i), "Option " + std::to_string(i + 1));
+        store->setInt("numOfOptions", 999);
+        store->flush();
+        harness.shutdown();
+    }
+    ~RememberedHome()
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all(home, ignored);
+    }
+};
+
+kite::testing::Harness::Options quiet(const std::string& home)
+{
+    kite::testing::Harness::Options options;
+    options.dataHome = home;
+    return options;
+}
+
+// Process start to the first frame of the enter-titles view with 999 rows.
+void startOn999RememberedTitles(benchmark::State& state)
+{
+    kite::setLogEcho(false);
+    RememberedHome data;
+    kite::testing::Harness harness(quiet(data.home));
+    AppDelegate app;
+    for (auto _ : state) {
+        harness.launch(app);
+
+        state.PauseTiming();
+        HomeScene* home = runningHomeScene();
+        if (!home || home->getCurrentView() != HomeScene::enterTitleView) {
+            state.SkipWithError("did not open on the enter-titles view");
+        }
+        harness.shutdown();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(startOn999RememberedTitles)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Committing 999 titles: the option items, 1000 store writes and the flush.
+void commit999Titles(benchmark::State& state)
+{
+    kite::setLogEcho(false);
+    RememberedHome data;
+    kite::testing::Harness harness(quiet(data.home));
+    AppDelegate app;
+    harness.launch(app);
+    HomeScene* home = runningHomeScene();
+    int round = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        // A changed title each round, so every flush has something to write.
+        home->getTitleList()->at(0)->setString("Round " + std::to_string(++round));
+        state.ResumeTiming();
+
+        home->saveTitleListToLocalDb();
+    }
+    harness.shutdown();
+}
+BENCHMARK(commit999Titles)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// One frame of the draw view while a 999-option wheel spins.
+void drawViewFrameDuringSpin(benchmark::State& state)
+{
+    kite::setLogEcho(false);
+    RememberedHome data;
+    kite::testing::Harness harness(quiet(data.home));
+    AppDelegate app;
+    harness.launch(app);
+    HomeScene* home = runningHomeScene();
+    home->showDrawView();
+    harness.advance(0.6);
+
+    Wheel* wheel = home->getWheel();
+    const kite::Vec2 c = wheel->getPosition();
+    auto at = [&](float degrees) {
+        const float a = degrees * 3.14159265f / 180;
+        return c + kite::Vec2(400 * std::cos(a), 400 * std::sin(a));
+    };
+    auto startSpin = [&] {
+        harness.touchDown(at(45));
+        harness.frame();
+        for (int k = 0; k <= 10; ++k) {
+            harness.touchMove(at(45 + 6.0f * static_cast<float>(k)));
+            harness.frame();
+        }
+        harness.touchUp(at(105));
+        harness.frame();
+    };
+    startSpin();
+    int frames = 0;
+    for (auto _ : state) {
+        harness.frame();
+        // Spin again before this one ends (7.5 s), so every frame turns.
+        if (++frames % 400 == 0) {
+            state.PauseTiming();
+            harness.advance(3);
+            if (home->getCurrentView() == HomeScene::resultView) home->replay();
+            harness.advance(1);
+            startSpin();
+            state.ResumeTiming();
+        }
+    }
+    harness.shutdown();
+}
+BENCHMARK(drawViewFrameDuringSpin)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+
+BENCHMARK_MAIN();

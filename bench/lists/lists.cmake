@@ -1,0 +1,3 @@
+kite_add_bench(database_bench
+  SOURCES bench/DatabaseBench.cpp
+  LIBS app)

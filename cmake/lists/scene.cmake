@@ -1,0 +1,5 @@
+list(APPEND APP_SOURCES
+  Classes/AppDelegate.cpp
+  Classes/HomeScene.cpp
+  Classes/MyMenu.cpp
+)

@@ -1,0 +1,5 @@
+list(APPEND APP_SOURCES
+  Classes/Config.cpp
+  Classes/Wheel.cpp
+  Classes/WheelItem.cpp
+)

@@ -1,0 +1,71 @@
+#pragma once
+#include <deque>
+#include <memory>
+#include <string>
+
+#include "input/KeyCode.h"
+#include "system/Platform.h"
+
+namespace kite {
+
+// The backend tests run on: a frame in memory drawn by SDL's software
+// renderer (no display needed, the same pixels every run), a clock that
+// moves only when told, input queued by the test, and a clipboard string.
+class HeadlessPlatform : public Platform {
+public:
+    struct InputEvent {
+        enum class Type {
+            TouchBegan,
+            TouchMoved,
+            TouchEnded,
+            TouchCancelled,
+            KeyPressed,
+            KeyReleased,
+            Text,
+            Composition,
+            Scroll,
+            Background,
+            Foreground,
+            Close
+        };
+        Type type = Type::TouchBegan;
+        Vec2 location;  // design units
+        KeyCode key = KeyCode::None;
+        std::string text;
+        int cursor = 0;
+        float dx = 0, dy = 0;
+    };
+
+    explicit HeadlessPlatform(Size framePixels);
+    ~HeadlessPlatform() override;
+
+    bool createWindow(const std::string& title, const SurfaceAttributes& attributes) override;
+    Size getFramePixels() const override { return frame; }
+    Renderer* getRenderer() override { return renderer.get(); }
+    double now() override { return clock; }
+    void pollEvents() override;
+    // Moves the clock on to that time at once.
+    void waitUntil(double seconds) override;
+    void startTextInput(const Rect& pixels) override;
+    void stopTextInput() override;
+    std::string getClipboardText() override { return clipboard; }
+
+    void post(InputEvent event) { queue.push_back(std::move(event)); }
+    void advanceClock(double seconds) { clock += seconds; }
+    void setClipboardText(const std::string& text) { clipboard = text; }
+    bool isTextInputActive() const { return textInputActive; }
+    const Rect& getTextInputRect() const { return textInputRect; }
+    const std::string& getWindowTitle() const { return title; }
+
+private:
+    Size frame;
+    std::unique_ptr<Renderer> renderer;
+    std::deque<InputEvent> queue;
+    double clock = 0;
+    std::string clipboard;
+    std::string title;
+    bool textInputActive = false;
+    Rect textInputRect;
+};
+
+}  // namespace kite

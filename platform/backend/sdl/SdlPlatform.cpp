@@ -1,0 +1,369 @@
+#include "backend/sdl/SdlPlatform.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "backend/sdl/SdlBackend.h"
+#include "backend/sdl/SdlImageDecoder.h"
+#include "backend/sdl/SdlServices.h"
+#include "core/Log.h"
+#include "input/EventDispatcher.h"
+#include "input/KeyCode.h"
+#include "input/TextInput.h"
+#include "store/FileUtils.h"
+#include "system/Application.h"
+#include "system/Director.h"
+#include "system/RenderView.h"
+
+#ifndef ROTASELECT_SOURCE_DIR
+#define ROTASELECT_SOURCE_DIR ""
+#endif
+#ifndef ROTASELECT_INSTALL_DATADIR
+#define ROTASELECT_INSTALL_DATADIR ""
+#endif
+
+namespace kite {
+
+namespace {
+
+// Design units per notch of the mouse wheel.
+constexpr float scrollStep = 120.0f;
+
+bool envSet(const char* name)
+{
+    const char* value = std::getenv(name);
+    return value && *value;
+}
+
+// The window's size in screen points: ROTASELECT_WINDOW_SIZE ("WxH") when
+// given, else a 3 : 4 portrait window nine tenths of the usable height, at
+// most 768 x 1024.
+void chooseWindowSize(int& w, int& h)
+{
+    if (const char* given = std::getenv("ROTASELECT_WINDOW_SIZE")) {
+        int gw = 0, gh = 0;
+        if (std::sscanf(given, "%dx%d", &gw, &gh) == 2 && gw > 0 && gh > 0) {
+            w = gw;
+            h = gh;
+            return;
+        }
+        log("ROTASELECT_WINDOW_SIZE=%s is not WIDTHxHEIGHT; using the default size", given);
+    }
+    h = 1024;
+    SDL_Rect usable;
+    if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.h > 0) {
+        h = std::min(h, usable.h * 9 / 10);
+    }
+    w = h * 3 / 4;
+}
+
+void setSearchPaths()
+{
+    std::vector<std::string> roots;
+    if (char* base = SDL_GetBasePath()) {
+        roots.emplace_back(base);
+        SDL_free(base);
+    }
+    if (*ROTASELECT_SOURCE_DIR) roots.emplace_back(ROTASELECT_SOURCE_DIR);
+    if (*ROTASELECT_INSTALL_DATADIR) roots.emplace_back(ROTASELECT_INSTALL_DATADIR);
+    FileUtils::getInstance()->setSearchPaths(roots);
+}
+
+}  // namespace
+
+std::string sdlDisplayProblem()
+{
+    if (envSet("SDL_VIDEODRIVER") || envSet("DISPLAY") || envSet("WAYLAND_DISPLAY")) return {};
+    return "Rotaselect needs a display: set DISPLAY or WAYLAND_DISPLAY, or SDL_VIDEODRIVER=offscreen to run "
+           "without one";
+}
+
+std::unique_ptr<Platform> createSdlPlatform()
+{
+    return std::make_unique<SdlPlatform>();
+}
+
+std::unique_ptr<Renderer> createMemoryRenderer(int width, int height)
+{
+    return SdlRenderer::createForMemory(width, height);
+}
+
+void installSdlImages()
+{
+    if (!dynamic_cast<SdlImageDecoder*>(ImageDecoder::getInstance())) {
+        ImageDecoder::setInstance(std::make_unique<SdlImageDecoder>());
+    }
+}
+
+SdlPlatform::SdlPlatform()
+{
+    startCounter = SDL_GetPerformanceCounter();
+    counterFrequency = static_cast<double>(SDL_GetPerformanceFrequency());
+    setSearchPaths();
+    installSdlImages();
+    installSdlFonts();
+    installSdlAudio();
+}
+
+SdlPlatform::~SdlPlatform()
+{
+    renderer.reset();
+    if (window) SDL_DestroyWindow(window);
+    if (videoReady) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+bool SdlPlatform::createWindow(const std::string& title, const SurfaceAttributes& attributes)
+{
+    if (window) {
+        SDL_SetWindowTitle(window, title.c_str());
+        return true;
+    }
+    if (!videoReady) {
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+            log("SDL could not start its video: %s", SDL_GetError());
+            return false;
+        }
+        videoReady = true;
+    }
+    // Only the GL renderer reads these; the others ignore them.
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, attributes.red);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, attributes.green);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, attributes.blue);
+    SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, attributes.alpha);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, attributes.depth);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, attributes.stencil);
+
+    int w = 0, h = 0;
+    chooseWindowSize(w, h);
+    window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
+                              SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (!window) {
+        log("The window could not be opened: %s", SDL_GetError());
+        return false;
+    }
+    const char* wanted = std::getenv("SDL_RENDER_DRIVER");
+    renderer = SdlRenderer::createForWindow(window, wanted && std::strcmp(wanted, "software") == 0);
+    if (!renderer) {
+        SDL_DestroyWindow(window);
+        window = nullptr;
+        return false;
+    }
+    log("Window %d x %d pixels, renderer %s", static_cast<int>(getFramePixels().width),
+        static_cast<int>(getFramePixels().height), renderer->getName());
+    // Text events flow only while a text field has focus.
+    SDL_StopTextInput();
+    return true;
+}
+
+Size SdlPlatform::getFramePixels() const
+{
+    return renderer ? renderer->getOutputSize() : Size();
+}
+
+double SdlPlatform::now()
+{
+    return static_cast<double>(SDL_GetPerformanceCounter() - startCounter) / counterFrequency;
+}
+
+void SdlPlatform::waitUntil(double seconds)
+{
+    const double left = seconds - now();
+    if (left <= 0) return;
+    SDL_Delay(static_cast<Uint32>(left * 1000.0));
+}
+
+Vec2 SdlPlatform::toDesign(int windowX, int windowY) const
+{
+    // Mouse positions come in window points; on a high-density screen the
+    // frame has more pixels than that.
+    int ww = 1, wh = 1;
+    SDL_GetWindowSize(window, &ww, &wh);
+    const Size pixels = getFramePixels();
+    const Vec2 p(windowX * pixels.width / std::max(1, ww), windowY * pixels.height / std::max(1, wh));
+    RenderView* view = Director::getInstance()->getRenderView();
+    return view ? view->pixelsToDesign(p) : p;
+}
+
+void SdlPlatform::frameSizeChanged()
+{
+    if (RenderView* view = Director::getInstance()->getRenderView()) view->setFrameSize(getFramePixels());
+}
+
+void SdlPlatform::handleWindowEvent(const SDL_WindowEvent& event)
+{
+    Application* app = Application::getInstance();
+    switch (event.event) {
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+            frameSizeChanged();
+            break;
+        case SDL_WINDOWEVENT_MINIMIZED:
+            if (!minimised) {
+                minimised = true;
+                if (fingerDown) {
+                    fingerDown = false;
+                    Director::getInstance()->getEventDispatcher()->touchCancelled(0);
+                }
+                if (app) app->onEnterBackground();
+            }
+            break;
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_SHOWN:
+        case SDL_WINDOWEVENT_EXPOSED:
+            if (minimised) {
+                minimised = false;
+                if (app) app->onEnterForeground();
+            }
+            break;
+        case SDL_WINDOWEVENT_CLOSE:
+            Director::getInstance()->end();
+            break;
+        default:
+            break;
+    }
+}
+
+void SdlPlatform::handleKey(const SDL_KeyboardEvent& event)
+{
+    const SDL_Keycode sym = event.keysym.sym;
+    const Uint16 mod = event.keysym.mod;
+    KeyCode key = KeyCode::None;
+    switch (sym) {
+        case SDLK_ESCAPE:
+        case SDLK_AC_BACK:
+            key = KeyCode::Back;
+            break;
+        case SDLK_RETURN:
+        case SDLK_KP_ENTER:
+            key = KeyCode::Enter;
+            break;
+        case SDLK_TAB:
+            key = KeyCode::Tab;
+            break;
+        case SDLK_BACKSPACE:
+            key = KeyCode::Backspace;
+            break;
+        case SDLK_DELETE:
+            key = KeyCode::Delete;
+            break;
+        case SDLK_LEFT:
+            key = KeyCode::Left;
+            break;
+        case SDLK_RIGHT:
+            key = KeyCode::Right;
+            break;
+        case SDLK_UP:
+            key = KeyCode::Up;
+            break;
+        case SDLK_DOWN:
+            key = KeyCode::Down;
+            break;
+        case SDLK_HOME:
+            key = KeyCode::Home;
+            break;
+        case SDLK_END:
+            key = KeyCode::End;
+            break;
+        case SDLK_v:
+            if (mod & KMOD_CTRL) key = KeyCode::Paste;
+            break;
+        case SDLK_INSERT:
+            if (mod & KMOD_SHIFT) key = KeyCode::Paste;
+            break;
+        default:
+            break;
+    }
+    if (key == KeyCode::None) return;
+    EventDispatcher* dispatcher = Director::getInstance()->getEventDispatcher();
+    if (event.type == SDL_KEYDOWN)
+        dispatcher->keyPressed(key);
+    else
+        dispatcher->keyReleased(key);
+}
+
+void SdlPlatform::pollEvents()
+{
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) {
+        EventDispatcher* dispatcher = Director::getInstance()->getEventDispatcher();
+        switch (event.type) {
+            case SDL_QUIT:
+                Director::getInstance()->end();
+                break;
+            case SDL_APP_WILLENTERBACKGROUND:
+                if (Application* app = Application::getInstance()) app->onEnterBackground();
+                break;
+            case SDL_APP_DIDENTERFOREGROUND:
+                if (Application* app = Application::getInstance()) app->onEnterForeground();
+                break;
+            case SDL_WINDOWEVENT:
+                handleWindowEvent(event.window);
+                break;
+            case SDL_MOUSEBUTTONDOWN:
+                if (event.button.button == SDL_BUTTON_LEFT && !fingerDown) {
+                    fingerDown = true;
+                    dispatcher->touchBegan(0, toDesign(event.button.x, event.button.y));
+                }
+                break;
+            case SDL_MOUSEMOTION:
+                if (fingerDown) dispatcher->touchMoved(0, toDesign(event.motion.x, event.motion.y));
+                break;
+            case SDL_MOUSEBUTTONUP:
+                if (event.button.button == SDL_BUTTON_LEFT && fingerDown) {
+                    fingerDown = false;
+                    dispatcher->touchEnded(0, toDesign(event.button.x, event.button.y));
+                }
+                break;
+            case SDL_MOUSEWHEEL: {
+                int mx = 0, my = 0;
+                SDL_GetMouseState(&mx, &my);
+                float dx = event.wheel.preciseX, dy = event.wheel.preciseY;
+                if (event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) {
+                    dx = -dx;
+                    dy = -dy;
+                }
+                // Turning the wheel away from you moves the view up the
+                // content, which is the content moving down.
+                dispatcher->mouseScroll(toDesign(mx, my), dx * scrollStep, -dy * scrollStep);
+                break;
+            }
+            case SDL_KEYDOWN:
+            case SDL_KEYUP:
+                handleKey(event.key);
+                break;
+            case SDL_TEXTINPUT:
+                TextInput::deliverText(event.text.text);
+                break;
+            case SDL_TEXTEDITING:
+                TextInput::deliverComposition(event.edit.text, event.edit.start);
+                break;
+            default:
+                break;
+        }
+        if (Director::getInstance()->isEnding()) break;
+    }
+}
+
+void SdlPlatform::startTextInput(const Rect& pixels)
+{
+    SDL_Rect r{static_cast<int>(pixels.origin.x), static_cast<int>(pixels.origin.y),
+               static_cast<int>(pixels.size.width), static_cast<int>(pixels.size.height)};
+    SDL_SetTextInputRect(&r);
+    SDL_StartTextInput();
+}
+
+void SdlPlatform::stopTextInput()
+{
+    SDL_StopTextInput();
+}
+
+std::string SdlPlatform::getClipboardText()
+{
+    char* text = SDL_GetClipboardText();
+    std::string result = text ? text : "";
+    SDL_free(text);
+    return result;
+}
+
+}  // namespace kite

@@ -1,0 +1,43 @@
+#pragma once
+#include <SDL.h>
+
+#include <memory>
+
+#include "backend/sdl/SdlRenderer.h"
+#include "system/Platform.h"
+
+namespace kite {
+
+// The desktop backend: one SDL window and its renderer, SDL's events turned
+// into touches, keys, text and window changes, and SDL's monotonic clock.
+class SdlPlatform : public Platform {
+public:
+    SdlPlatform();
+    ~SdlPlatform() override;
+
+    bool createWindow(const std::string& title, const SurfaceAttributes& attributes) override;
+    Size getFramePixels() const override;
+    Renderer* getRenderer() override { return renderer.get(); }
+    double now() override;
+    void pollEvents() override;
+    void waitUntil(double seconds) override;
+    void startTextInput(const Rect& pixels) override;
+    void stopTextInput() override;
+    std::string getClipboardText() override;
+
+private:
+    void handleWindowEvent(const SDL_WindowEvent& event);
+    void handleKey(const SDL_KeyboardEvent& event);
+    Vec2 toDesign(int windowX, int windowY) const;
+    void frameSizeChanged();
+
+    SDL_Window* window = nullptr;
+    std::unique_ptr<SdlRenderer> renderer;
+    bool videoReady = false;
+    bool fingerDown = false;
+    bool minimised = false;
+    Uint64 startCounter = 0;
+    double counterFrequency = 1;
+};
+
+}  // namespace kite

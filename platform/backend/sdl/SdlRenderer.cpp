@@ -1,0 +1,254 @@
+#include "backend/sdl/SdlRenderer.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/Log.h"
+
+namespace kite {
+
+SdlTexture::SdlTexture(SDL_Texture* t, int w, int h, std::shared_ptr<bool> rendererIsAlive, bool premult)
+    : Texture(w, h), texture(t), rendererAlive(std::move(rendererIsAlive)), premultiplied(premult)
+{
+}
+
+SdlTexture::~SdlTexture()
+{
+    if (texture && rendererAlive && *rendererAlive) SDL_DestroyTexture(texture);
+}
+
+SdlRenderer::SdlRenderer(SDL_Renderer* r, SDL_Surface* s)
+    : renderer(r),
+      surface(s),
+      alive(std::make_shared<bool>(true)),
+      premultipliedBlend(SDL_ComposeCustomBlendMode(
+          SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD,
+          SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD))
+{
+    SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+}
+
+SdlRenderer::~SdlRenderer()
+{
+    // Textures still held elsewhere go with the renderer; they must not be
+    // destroyed a second time.
+    target = nullptr;
+    *alive = false;
+    SDL_DestroyRenderer(renderer);
+    if (surface) SDL_FreeSurface(surface);
+}
+
+std::unique_ptr<SdlRenderer> SdlRenderer::createForWindow(SDL_Window* window, bool software)
+{
+    // Linear filtering for every texture made from here on: rotated pictures
+    // and text are jagged without it.
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
+    SDL_Renderer* r = nullptr;
+    if (!software) r = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
+    if (!r) r = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
+    if (!r) {
+        log("No renderer for the window: %s", SDL_GetError());
+        return nullptr;
+    }
+    return std::make_unique<SdlRenderer>(r, nullptr);
+}
+
+std::unique_ptr<SdlRenderer> SdlRenderer::createForMemory(int width, int height)
+{
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!s) {
+        log("No %d x %d frame in memory: %s", width, height, SDL_GetError());
+        return nullptr;
+    }
+    SDL_Renderer* r = SDL_CreateSoftwareRenderer(s);
+    if (!r) {
+        log("No software renderer: %s", SDL_GetError());
+        SDL_FreeSurface(s);
+        return nullptr;
+    }
+    return std::make_unique<SdlRenderer>(r, s);
+}
+
+const char* SdlRenderer::getName() const
+{
+    SDL_RendererInfo info;
+    return SDL_GetRendererInfo(renderer, &info) == 0 ? info.name : "?";
+}
+
+Size SdlRenderer::getOutputSize() const
+{
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(renderer, &w, &h);
+    return {static_cast<float>(w), static_cast<float>(h)};
+}
+
+RefPtr<Texture> SdlRenderer::createTexture(int width, int height, const std::uint32_t* rgba)
+{
+    if (!KITE_CHECK(width > 0 && height > 0 && rgba, "a texture needs pixels and a positive size"))
+        return nullptr;
+    SDL_Texture* t =
+        SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA8888, SDL_TEXTUREACCESS_STATIC, width, height);
+    if (!t) {
+        log("No %d x %d texture: %s", width, height, SDL_GetError());
+        return nullptr;
+    }
+    SDL_UpdateTexture(t, nullptr, rgba, width * 4);
+    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
+    auto* texture = new SdlTexture(t, width, height, alive, false);
+    RefPtr<Texture> held(texture);
+    texture->release();
+    return held;
+}
+
+RefPtr<Texture> SdlRenderer::createTargetTexture(int width, int height)
+{
+    if (!KITE_CHECK(width > 0 && height > 0, "a target texture needs a positive size")) return nullptr;
+    SDL_Texture* t =
+        SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, width, height);
+    if (!t) {
+        log("No %d x %d target texture: %s", width, height, SDL_GetError());
+        return nullptr;
+    }
+    // What is drawn into a target has its colour multiplied by alpha; drawn
+    // with the premultiplied blend, soft edges keep their brightness. The
+    // software renderer has no custom blends and falls back to plain blending.
+    const bool premultiplied = SDL_SetTextureBlendMode(t, premultipliedBlend) == 0;
+    if (!premultiplied) SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
+    auto* texture = new SdlTexture(t, width, height, alive, premultiplied);
+    RefPtr<Texture> held(texture);
+    texture->release();
+    return held;
+}
+
+void SdlRenderer::setTarget(Texture* texture)
+{
+    if (texture == target.get()) return;
+    savedClips[target.get()] = clips;
+    auto* sdl = static_cast<SdlTexture*>(texture);
+    if (SDL_SetRenderTarget(renderer, sdl ? sdl->get() : nullptr) != 0) {
+        log("Drawing into a texture failed: %s", SDL_GetError());
+    }
+    target = texture;
+    auto saved = savedClips.find(texture);
+    if (saved != savedClips.end()) {
+        clips = saved->second;
+        savedClips.erase(saved);
+    } else {
+        clips.clear();
+    }
+    applyClip();
+}
+
+void SdlRenderer::clear(const Color4B& c)
+{
+    SDL_SetRenderDrawColor(renderer, c.r, c.g, c.b, c.a);
+    SDL_RenderClear(renderer);
+}
+
+void SdlRenderer::drawTexture(Texture* texture, const Rect& source, const AffineTransform& quad,
+                              const Color4B& tint)
+{
+    if (!texture || tint.a == 0) return;
+    auto* sdl = static_cast<SdlTexture*>(texture);
+    if (!sdl->get()) return;
+
+    // The quad is a rotated (maybe mirrored) rectangle: its u edge gives the
+    // width and the angle, its v edge the height. SDL_RenderCopyEx draws that
+    // on every renderer (the software one crashes on big rotated geometry).
+    const float w = std::sqrt(quad.a * quad.a + quad.b * quad.b);
+    const float h = std::sqrt(quad.c * quad.c + quad.d * quad.d);
+    if (w < 1e-4f || h < 1e-4f) return;
+    const double angle = std::atan2(quad.b, quad.a) * 180.0 / 3.14159265358979323846;
+    const float sn = quad.b / w, cs = quad.a / w;
+    // Unmirrored, v points along the u edge turned a quarter clockwise.
+    const bool mirrored = (quad.c * -sn + quad.d * cs) < 0;
+    const float cx = quad.tx + (quad.a + quad.c) / 2, cy = quad.ty + (quad.b + quad.d) / 2;
+    const SDL_FRect dst{cx - w / 2, cy - h / 2, w, h};
+    const SDL_Rect src{
+        static_cast<int>(std::lround(source.origin.x)), static_cast<int>(std::lround(source.origin.y)),
+        static_cast<int>(std::lround(source.size.width)), static_cast<int>(std::lround(source.size.height))};
+    if (src.w <= 0 || src.h <= 0) return;
+
+    if (sdl->isPremultiplied()) {
+        SDL_SetTextureColorMod(sdl->get(), tint.r * tint.a / 255, tint.g * tint.a / 255,
+                               tint.b * tint.a / 255);
+    } else {
+        SDL_SetTextureColorMod(sdl->get(), tint.r, tint.g, tint.b);
+    }
+    SDL_SetTextureAlphaMod(sdl->get(), tint.a);
+    SDL_RenderCopyExF(renderer, sdl->get(), &src, &dst, angle, nullptr,
+                      mirrored ? SDL_FLIP_VERTICAL : SDL_FLIP_NONE);
+}
+
+void SdlRenderer::drawTriangles(const Vertex* vertices, int vertexCount, const int* indices, int indexCount)
+{
+    if (!vertices || vertexCount <= 0 || !indices || indexCount <= 0) return;
+    scratch.resize(static_cast<std::size_t>(vertexCount));
+    bool opaque = true;
+    for (int i = 0; i < vertexCount; ++i) {
+        const Vertex& v = vertices[i];
+        scratch[i].position = SDL_FPoint{v.position.x, v.position.y};
+        scratch[i].color = SDL_Color{v.color.r, v.color.g, v.color.b, v.color.a};
+        scratch[i].tex_coord = SDL_FPoint{0, 0};
+        opaque = opaque && v.color.a == 255;
+    }
+    // Opaque geometry needs no blending, and the software renderer fills
+    // unblended triangles much faster.
+    SDL_SetRenderDrawBlendMode(renderer, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    SDL_RenderGeometry(renderer, nullptr, scratch.data(), vertexCount, indices, indexCount);
+}
+
+void SdlRenderer::pushClip(const Rect& pixels)
+{
+    Rect r = pixels;
+    if (!clips.empty()) r = clips.back().intersection(r);
+    clips.push_back(r);
+    applyClip();
+}
+
+void SdlRenderer::popClip()
+{
+    if (!KITE_CHECK(!clips.empty(), "popClip without a matching pushClip")) return;
+    clips.pop_back();
+    applyClip();
+}
+
+void SdlRenderer::applyClip()
+{
+    if (clips.empty()) {
+        SDL_RenderSetClipRect(renderer, nullptr);
+        return;
+    }
+    const Rect& r = clips.back();
+    const int x0 = static_cast<int>(std::floor(r.getMinX())), y0 = static_cast<int>(std::floor(r.getMinY()));
+    const int x1 = static_cast<int>(std::ceil(r.getMaxX())), y1 = static_cast<int>(std::ceil(r.getMaxY()));
+    // An empty clip still has to hide everything; SDL reads a zero-size
+    // rectangle as "no clip", so clip to a pixel far outside instead.
+    SDL_Rect rect{x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
+    if (rect.w == 0 || rect.h == 0) rect = SDL_Rect{-10, -10, 1, 1};
+    SDL_RenderSetClipRect(renderer, &rect);
+}
+
+void SdlRenderer::present()
+{
+    SDL_RenderPresent(renderer);
+}
+
+bool SdlRenderer::readPixels(std::vector<std::uint32_t>& rgba, int& width, int& height)
+{
+    const Size size = getOutputSize();
+    width = static_cast<int>(size.width);
+    height = static_cast<int>(size.height);
+    if (width <= 0 || height <= 0) return false;
+    rgba.assign(static_cast<std::size_t>(width) * height, 0);
+    if (SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_RGBA8888, rgba.data(), width * 4) != 0) {
+        log("Reading the frame failed: %s", SDL_GetError());
+        return false;
+    }
+    return true;
+}
+
+}  // namespace kite

@@ -1,0 +1,76 @@
+#pragma once
+#include <SDL.h>
+
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "render/Renderer.h"
+
+namespace kite {
+
+// A texture of an SdlRenderer. It may outlive its renderer (a cache emptied
+// late): then it only forgets the SDL texture, which went with the renderer.
+class SdlTexture : public Texture {
+public:
+    SdlTexture(SDL_Texture* texture, int width, int height, std::shared_ptr<bool> rendererAlive,
+               bool premultiplied);
+    ~SdlTexture() override;
+    // Null once the renderer it came from is gone.
+    SDL_Texture* get() const { return rendererAlive && *rendererAlive ? texture : nullptr; }
+    // Colours already multiplied by alpha (what drawing into a target leaves).
+    bool isPremultiplied() const { return premultiplied; }
+
+private:
+    SDL_Texture* texture;
+    std::shared_ptr<bool> rendererAlive;
+    bool premultiplied;
+};
+
+// The Renderer on SDL_Renderer: a window's (GPU where available) or a
+// software one drawing into a surface in memory (headless).
+class SdlRenderer : public Renderer {
+public:
+    // Takes over the SDL renderer (and the surface, when given).
+    SdlRenderer(SDL_Renderer* renderer, SDL_Surface* surface);
+    ~SdlRenderer() override;
+    SdlRenderer(const SdlRenderer&) = delete;
+    SdlRenderer& operator=(const SdlRenderer&) = delete;
+
+    // A renderer for the window: accelerated first, software if that fails
+    // (or when `software` asks for it). Null when neither can be made.
+    static std::unique_ptr<SdlRenderer> createForWindow(SDL_Window* window, bool software);
+    // A software renderer drawing into a surface of this many pixels.
+    static std::unique_ptr<SdlRenderer> createForMemory(int width, int height);
+
+    SDL_Renderer* get() const { return renderer; }
+    const char* getName() const;
+
+    Size getOutputSize() const override;
+    RefPtr<Texture> createTexture(int width, int height, const std::uint32_t* rgba) override;
+    RefPtr<Texture> createTargetTexture(int width, int height) override;
+    void setTarget(Texture* target) override;
+    Texture* getTarget() const override { return target; }
+    void clear(const Color4B& color) override;
+    void drawTexture(Texture* texture, const Rect& source, const AffineTransform& quad,
+                     const Color4B& tint) override;
+    void drawTriangles(const Vertex* vertices, int vertexCount, const int* indices, int indexCount) override;
+    void pushClip(const Rect& pixels) override;
+    void popClip() override;
+    void present() override;
+    bool readPixels(std::vector<std::uint32_t>& rgba, int& width, int& height) override;
+
+private:
+    void applyClip();
+
+    SDL_Renderer* renderer;
+    SDL_Surface* surface;
+    std::shared_ptr<bool> alive;
+    RefPtr<Texture> target;
+    std::vector<Rect> clips;  // of the current target
+    std::map<Texture*, std::vector<Rect>> savedClips;
+    std::vector<SDL_Vertex> scratch;
+    SDL_BlendMode premultipliedBlend;
+};
+
+}  // namespace kite

@@ -1,0 +1,237 @@
+#include "render/GlyphCache.h"
+
+#include <cmath>
+#include <cstring>
+
+#include "core/Log.h"
+#include "store/FileUtils.h"
+
+namespace kite {
+
+namespace {
+
+constexpr const char* defaultFontFile = "fonts/LiberationSans-Regular.ttf";
+
+// The system font names the app uses, and the bundled faces with the same
+// metrics that stand in for them.
+struct SystemFont {
+    const char* name;
+    const char* file;
+};
+constexpr SystemFont systemFonts[] = {
+    {"Arial", "fonts/LiberationSans-Regular.ttf"},
+    {"Arial-BoldMT", "fonts/LiberationSans-Bold.ttf"},
+    {"Arial-ItalicMT", "fonts/LiberationSans-Italic.ttf"},
+};
+
+// Faces tried after the label's own, in order: Latin, Greek and Cyrillic;
+// Chinese and Japanese; Hangul.
+constexpr const char* fallbackFiles[] = {
+    "fonts/LiberationSans-Regular.ttf",
+    "fonts/DroidSansFallback.ttf",
+    "fonts/NanumGothic.ttf",
+};
+
+// Where Debian's font packages put the same faces, for a tree whose fonts/
+// folder is not filled yet.
+struct SystemCopy {
+    const char* bundled;
+    const char* installed;
+};
+constexpr SystemCopy systemCopies[] = {
+    {"fonts/LiberationSans-Regular.ttf", "/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf"},
+    {"fonts/LiberationSans-Bold.ttf", "/usr/share/fonts/truetype/liberation2/LiberationSans-Bold.ttf"},
+    {"fonts/LiberationSans-Italic.ttf", "/usr/share/fonts/truetype/liberation2/LiberationSans-Italic.ttf"},
+    {"fonts/DroidSansFallback.ttf", "/usr/share/fonts/truetype/droid/DroidSansFallbackFull.ttf"},
+    {"fonts/NanumGothic.ttf", "/usr/share/fonts/truetype/nanum/NanumGothic.ttf"},
+};
+
+std::uint64_t glyphKey(FontId font, char32_t c)
+{
+    return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(font)) << 32) | c;
+}
+
+// Bitmaps are kept per size in steps of 1/8 pixel.
+std::uint64_t imageKey(FontId font, float pixelSize, char32_t c)
+{
+    auto eighths = static_cast<std::uint64_t>(std::lround(pixelSize * 8.0f)) & 0x3FFFFF;
+    return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(font) & 0xFFFF) << 48) | (eighths << 21) |
+           (c & 0x1FFFFF);
+}
+
+// Enough for every glyph of a busy screen at two sizes; past it the cache
+// starts again rather than grow without end.
+constexpr std::size_t maxImageBytes = 64u << 20;
+
+}  // namespace
+
+GlyphCache* GlyphCache::getInstance()
+{
+    static GlyphCache cache;
+    return &cache;
+}
+
+bool GlyphCache::ready()
+{
+    FontRasterizer* current = FontRasterizer::getInstance();
+    if (current != rasterizer) {
+        // Font ids belong to the rasteriser that gave them.
+        clear();
+        rasterizer = current;
+    }
+    return rasterizer != nullptr;
+}
+
+void GlyphCache::clear()
+{
+    chainsByName.clear();
+    chains.clear();
+    chainChoice.clear();
+    fontsByFile.clear();
+    filesByFont.clear();
+    advances.clear();
+    provided.clear();
+    fontMetrics.clear();
+    images.clear();
+    imageBytes = 0;
+}
+
+std::string GlyphCache::locate(const std::string& file) const
+{
+    std::string full = FileUtils::getInstance()->fullPathForFilename(file);
+    if (!full.empty()) return full;
+    for (const auto& copy : systemCopies) {
+        if (file == copy.bundled) return FileUtils::getInstance()->fullPathForFilename(copy.installed);
+    }
+    return {};
+}
+
+FontId GlyphCache::openByName(const std::string& file)
+{
+    auto it = fontsByFile.find(file);
+    if (it != fontsByFile.end()) return it->second;
+    std::string full = locate(file);
+    FontId id = full.empty() ? -1 : rasterizer->openFont(full);
+    fontsByFile[file] = id;
+    if (id >= 0) filesByFont[id] = file;
+    return id;
+}
+
+int GlyphCache::chainFor(const std::string& fontName)
+{
+    if (!ready()) return -1;
+    auto known = chainsByName.find(fontName);
+    if (known != chainsByName.end()) return known->second;
+
+    std::string file = fontName;
+    for (const auto& system : systemFonts) {
+        if (fontName == system.name) file = system.file;
+    }
+    std::vector<FontId> faces;
+    FontId own = openByName(file);
+    if (own >= 0) {
+        faces.push_back(own);
+    } else {
+        log("Label: font %s not found or not a font; using %s instead", fontName.c_str(), defaultFontFile);
+    }
+    for (const char* fallback : fallbackFiles) {
+        FontId id = openByName(fallback);
+        bool present = false;
+        for (FontId f : faces) present = present || f == id;
+        if (id >= 0 && !present) faces.push_back(id);
+    }
+    int index = -1;
+    if (!faces.empty()) {
+        index = static_cast<int>(chains.size());
+        chains.push_back(std::move(faces));
+        chainChoice.emplace_back();
+    } else {
+        log("Label: no font can be opened (%s, or the bundled fonts); text stays invisible",
+            fontName.c_str());
+    }
+    chainsByName[fontName] = index;
+    return index;
+}
+
+FontId GlyphCache::primaryFont(int chain) const
+{
+    if (chain < 0 || chain >= static_cast<int>(chains.size())) return -1;
+    return chains[chain].front();
+}
+
+bool GlyphCache::hasGlyph(FontId font, char32_t codepoint)
+{
+    if (!ready() || font < 0) return false;
+    auto key = glyphKey(font, codepoint);
+    auto it = provided.find(key);
+    if (it != provided.end()) return it->second;
+    bool has = rasterizer->hasGlyph(font, codepoint);
+    provided[key] = has;
+    return has;
+}
+
+FontId GlyphCache::fontFor(int chain, char32_t codepoint)
+{
+    if (!ready() || chain < 0 || chain >= static_cast<int>(chains.size())) return -1;
+    auto& choice = chainChoice[chain];
+    auto it = choice.find(codepoint);
+    if (it != choice.end()) return it->second;
+    FontId chosen = chains[chain].front();
+    for (FontId font : chains[chain]) {
+        if (hasGlyph(font, codepoint)) {
+            chosen = font;
+            break;
+        }
+    }
+    choice[codepoint] = chosen;
+    return chosen;
+}
+
+float GlyphCache::advance(FontId font, char32_t codepoint)
+{
+    if (!ready() || font < 0) return 0;
+    auto key = glyphKey(font, codepoint);
+    auto it = advances.find(key);
+    if (it != advances.end()) return it->second;
+    float a = rasterizer->getAdvance(font, 1.0f, codepoint);
+    advances[key] = a;
+    return a;
+}
+
+const FontMetrics& GlyphCache::metrics(FontId font)
+{
+    static const FontMetrics none;
+    if (!ready() || font < 0) return none;
+    auto it = fontMetrics.find(font);
+    if (it != fontMetrics.end()) return it->second;
+    return fontMetrics[font] = rasterizer->getMetrics(font, 1.0f);
+}
+
+const GlyphImage* GlyphCache::glyph(FontId font, float pixelSize, char32_t codepoint)
+{
+    if (!ready() || font < 0 || pixelSize <= 0) return nullptr;
+    auto key = imageKey(font, pixelSize, codepoint);
+    auto it = images.find(key);
+    if (it == images.end()) {
+        if (imageBytes > maxImageBytes) {
+            images.clear();
+            imageBytes = 0;
+        }
+        GlyphImage image;
+        if (!rasterizer->renderGlyph(font, std::lround(pixelSize * 8.0f) / 8.0f, codepoint, image)) {
+            image = GlyphImage{};
+        }
+        imageBytes += image.coverage.size() + sizeof(GlyphImage);
+        it = images.emplace(key, std::move(image)).first;
+    }
+    return it->second.coverage.empty() ? nullptr : &it->second;
+}
+
+const std::string& GlyphCache::fontFile(FontId font) const
+{
+    static const std::string none;
+    auto it = filesByFont.find(font);
+    return it == filesByFont.end() ? none : it->second;
+}
+
+}  // namespace kite

@@ -1,0 +1,30 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace kite {
+
+// A decoded picture: 0xRRGGBBAA pixels (see rgbaPixel), straight alpha,
+// rows top to bottom.
+struct Image {
+    int width = 0, height = 0;
+    std::vector<std::uint32_t> pixels;
+};
+
+// Reads PNG and JPEG files into pixels and writes PNG files. The SDL backend
+// installs the implementation at start-up.
+class ImageDecoder {
+public:
+    virtual ~ImageDecoder() = default;
+    // Null until a backend has installed one.
+    static ImageDecoder* getInstance();
+    static void setInstance(std::unique_ptr<ImageDecoder> decoder);
+
+    // False when the bytes are not a picture it can read.
+    virtual bool decode(const std::vector<std::uint8_t>& bytes, Image& out) = 0;
+    virtual bool savePng(const std::string& path, const Image& image) = 0;
+};
+
+}  // namespace kite

@@ -1,0 +1,138 @@
+#include "scene/DrawNode.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/Log.h"
+#include "render/Renderer.h"
+
+namespace kite {
+
+namespace {
+
+Color4B tinted(const Color4F& c, const Color3B& tint, std::uint8_t opacity)
+{
+    Color4B b = toColor4B(c);
+    return {static_cast<std::uint8_t>(b.r * tint.r / 255), static_cast<std::uint8_t>(b.g * tint.g / 255),
+            static_cast<std::uint8_t>(b.b * tint.b / 255), static_cast<std::uint8_t>(b.a * opacity / 255)};
+}
+
+}  // namespace
+
+DrawNode* DrawNode::create(float lineWidth)
+{
+    auto* node = new (std::nothrow) DrawNode();
+    if (node && node->init()) {
+        node->defaultLineWidth = lineWidth;
+        node->autorelease();
+        return node;
+    }
+    delete node;
+    return nullptr;
+}
+
+bool DrawNode::init()
+{
+    return Node::init();
+}
+
+void DrawNode::drawPolygon(const Vec2* vertices, int count, const Color4F& fill, float borderWidth,
+                           const Color4F& borderColor)
+{
+    if (!KITE_CHECK(vertices && count >= 3, "a polygon needs at least three vertices")) return;
+    Polygon polygon;
+    polygon.vertices.assign(vertices, vertices + count);
+    polygon.fill = fill;
+    polygon.borderWidth = std::max(0.0f, borderWidth);
+    polygon.borderColor = borderColor;
+    polygons.push_back(std::move(polygon));
+    markContentDirty();
+}
+
+void DrawNode::clear()
+{
+    if (polygons.empty()) return;
+    polygons.clear();
+    markContentDirty();
+}
+
+bool DrawNode::getDrawBounds(Rect& bounds) const
+{
+    bool any = false;
+    float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    for (const Polygon& p : polygons) {
+        const float pad = p.borderWidth / 2;
+        for (const Vec2& v : p.vertices) {
+            if (!any) {
+                x0 = x1 = v.x;
+                y0 = y1 = v.y;
+                any = true;
+            }
+            x0 = std::min(x0, v.x - pad);
+            x1 = std::max(x1, v.x + pad);
+            y0 = std::min(y0, v.y - pad);
+            y1 = std::max(y1, v.y + pad);
+        }
+    }
+    if (any) bounds = Rect(x0, y0, x1 - x0, y1 - y0);
+    return any;
+}
+
+void DrawNode::draw(const DrawContext& context)
+{
+    if (polygons.empty()) return;
+    const std::uint8_t opacity = getDisplayedOpacity();
+    if (opacity == 0) return;
+    const Color3B tint = getDisplayedColor();
+    const AffineTransform& t = context.nodeToPixels;
+
+    // All polygons of the node go to the renderer in one batch; the buffers
+    // are kept between frames.
+    static std::vector<Vertex> vertices;
+    static std::vector<int> indices;
+    vertices.clear();
+    indices.clear();
+
+    for (const Polygon& p : polygons) {
+        const int n = static_cast<int>(p.vertices.size());
+        const Color4B fill = tinted(p.fill, tint, opacity);
+        if (fill.a > 0) {
+            // A fan from the first vertex fills a convex polygon.
+            const int base = static_cast<int>(vertices.size());
+            for (const Vec2& v : p.vertices) vertices.push_back({t.apply(v), fill});
+            for (int i = 1; i + 1 < n; ++i) {
+                indices.push_back(base);
+                indices.push_back(base + i);
+                indices.push_back(base + i + 1);
+            }
+        }
+        if (p.borderWidth > 0) {
+            const Color4B border = tinted(p.borderColor, tint, opacity);
+            if (border.a == 0) continue;
+            // Each edge a band of the border width centred on it, stretched by
+            // half the width at both ends so the corners close.
+            const float half = p.borderWidth / 2;
+            for (int i = 0; i < n; ++i) {
+                const Vec2 a = p.vertices[i], b = p.vertices[(i + 1) % n];
+                const Vec2 d = b - a;
+                const float len = d.length();
+                if (len <= 0) continue;
+                const Vec2 u = d / len, nrm(-u.y, u.x);
+                const Vec2 a2 = a - u * half, b2 = b + u * half;
+                const int base = static_cast<int>(vertices.size());
+                vertices.push_back({t.apply(a2 + nrm * half), border});
+                vertices.push_back({t.apply(b2 + nrm * half), border});
+                vertices.push_back({t.apply(b2 - nrm * half), border});
+                vertices.push_back({t.apply(a2 - nrm * half), border});
+                const int quad[6] = {0, 1, 2, 0, 2, 3};
+                for (int q : quad) indices.push_back(base + q);
+            }
+        }
+    }
+    if (!indices.empty()) {
+        context.renderer->drawTriangles(vertices.data(), static_cast<int>(vertices.size()), indices.data(),
+                                        static_cast<int>(indices.size()));
+    }
+}
+
+}  // namespace kite

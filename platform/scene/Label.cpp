@@ -1,0 +1,474 @@
+#include "scene/Label.h"
+
+#include <algorithm>
+#include <cmath>
+#include <new>
+
+#include "core/Log.h"
+#include "render/GlyphCache.h"
+#include "render/Renderer.h"
+#include "render/Utf8.h"
+
+namespace kite {
+
+namespace {
+
+// Widths are sums of floats; a line exactly as wide as the limit fits.
+constexpr float widthSlack = 0.01f;
+// The largest texture side a label asks for; a larger label is drawn softer.
+constexpr int maxTextureSide = 4096;
+
+bool isSpace(char32_t c)
+{
+    return c == ' ' || c == 0x3000 || c == 0xA0;
+}
+
+// Scripts written without spaces between words (and Hangul, which may break
+// between syllables): a line may end after any of their characters.
+bool isIdeographic(char32_t c)
+{
+    if (c < 0x1100) return false;
+    return (c >= 0x1100 && c <= 0x11FF) || (c >= 0x2E80 && c <= 0x2FFF) || (c >= 0x3000 && c <= 0x303F) ||
+           (c >= 0x3040 && c <= 0x31FF) || (c >= 0x3200 && c <= 0x4DBF) || (c >= 0x4E00 && c <= 0x9FFF) ||
+           (c >= 0xA960 && c <= 0xA97F) || (c >= 0xAC00 && c <= 0xD7AF) || (c >= 0xF900 && c <= 0xFAFF) ||
+           (c >= 0xFE30 && c <= 0xFE4F) || (c >= 0xFF00 && c <= 0xFFEF) || (c >= 0x20000 && c <= 0x3FFFF);
+}
+
+// Punctuation that must not start a line...
+bool noBreakBefore(char32_t c)
+{
+    switch (c) {
+        case ',':
+        case '.':
+        case '!':
+        case '?':
+        case ';':
+        case ':':
+        case ')':
+        case ']':
+        case '}':
+        case '%':
+        case 0x3001:
+        case 0x3002:
+        case 0xFF0C:
+        case 0xFF0E:
+        case 0xFF01:
+        case 0xFF1F:
+        case 0xFF1B:
+        case 0xFF1A:
+        case 0xFF09:
+        case 0x300D:
+        case 0x300F:
+        case 0x3011:
+        case 0x3009:
+        case 0x300B:
+        case 0x3015:
+        case 0x30FC:
+        case 0x3005:
+        case 0x301C:
+        case 0x2026:
+            return true;
+        default:
+            return false;
+    }
+}
+
+// ...and punctuation that must not end one.
+bool noBreakAfter(char32_t c)
+{
+    switch (c) {
+        case '(':
+        case '[':
+        case '{':
+        case 0xFF08:
+        case 0x300C:
+        case 0x300E:
+        case 0x3010:
+        case 0x3008:
+        case 0x300A:
+        case 0x3014:
+            return true;
+        default:
+            return false;
+    }
+}
+
+bool canBreakBetween(char32_t a, char32_t b)
+{
+    if (isSpace(b)) return false;
+    if (isIdeographic(a) || isIdeographic(b)) return !noBreakBefore(b) && !noBreakAfter(a);
+    // After the hyphen of a compound word.
+    return a == '-' && !noBreakBefore(b);
+}
+
+float pixelScaleOf(const AffineTransform& t)
+{
+    float sx = std::sqrt(t.a * t.a + t.b * t.b);
+    float sy = std::sqrt(t.c * t.c + t.d * t.d);
+    return std::max(sx, sy);
+}
+
+}  // namespace
+
+Label::Label() = default;
+Label::~Label() = default;
+
+Label* Label::create()
+{
+    auto* label = new (std::nothrow) Label();
+    if (label && label->init()) {
+        label->autorelease();
+        return label;
+    }
+    delete label;
+    return nullptr;
+}
+
+Label* Label::createWithSystemFont(const std::string& text, const std::string& font, float size)
+{
+    auto* label = new (std::nothrow) Label();
+    if (label && label->initWithFont(text, font, size)) {
+        label->autorelease();
+        return label;
+    }
+    delete label;
+    return nullptr;
+}
+
+Label* Label::createWithTTF(const std::string& text, const std::string& fontFile, float size)
+{
+    return createWithSystemFont(text, fontFile, size);
+}
+
+bool Label::init()
+{
+    return initWithFont("", "Arial", 12);
+}
+
+bool Label::initWithFont(const std::string& value, const std::string& fontName, float size)
+{
+    if (!Node::init()) return false;
+    setAnchorPoint(Vec2(0.5f, 0.5f));
+    if (!KITE_CHECK(size > 0, "give the label a font size above 0; using 12")) size = 12;
+    text = repairUtf8(value);
+    font = fontName.empty() ? "Arial" : fontName;
+    fontSize = size;
+    chain = -1;
+    relayout();
+    return true;
+}
+
+void Label::setString(const std::string& value)
+{
+    std::string repaired = repairUtf8(value);
+    if (repaired == text) return;
+    text = std::move(repaired);
+    relayout();
+}
+
+void Label::setFontSize(float size)
+{
+    if (!KITE_CHECK(size > 0, "give the label a font size above 0")) return;
+    if (size == fontSize) return;
+    fontSize = size;
+    relayout();
+}
+
+void Label::setMaxLineWidth(float width)
+{
+    width = std::max(0.0f, width);
+    if (width == maxLineWidth) return;
+    maxLineWidth = width;
+    relayout();
+}
+
+void Label::setLineHeight(float height)
+{
+    height = std::max(0.0f, height);
+    if (height == lineHeight) return;
+    lineHeight = height;
+    relayout();
+}
+
+void Label::setHorizontalAlignment(TextHAlignment align)
+{
+    if (align == hAlign) return;
+    hAlign = align;
+    relayout();
+}
+
+void Label::setVerticalAlignment(TextVAlignment align)
+{
+    if (align == vAlign) return;
+    vAlign = align;
+    relayout();
+}
+
+void Label::setDimensions(float width, float height)
+{
+    Size wanted(std::max(0.0f, width), std::max(0.0f, height));
+    if (wanted == dimensions) return;
+    dimensions = wanted;
+    relayout();
+}
+
+void Label::setTextColor(const Color4B& c)
+{
+    setColor(Color3B(c.r, c.g, c.b));
+    if (c.a != textAlpha) {
+        textAlpha = c.a;
+        markContentDirty();
+    }
+}
+
+int Label::getLineCount()
+{
+    return static_cast<int>(lineRanges.size());
+}
+
+std::vector<std::string> Label::getLines()
+{
+    return lines;
+}
+
+std::vector<Label::Run> Label::getRuns() const
+{
+    std::vector<Run> runs;
+    GlyphCache* cache = GlyphCache::getInstance();
+    for (std::size_t l = 0; l < lineRanges.size(); ++l) {
+        FontId current = -2;
+        for (std::size_t i = lineRanges[l].begin; i < lineRanges[l].end; ++i) {
+            const PlacedGlyph& g = glyphs[i];
+            if (g.font != current || runs.empty()) {
+                runs.push_back(Run{{}, cache->fontFile(g.font), static_cast<int>(l)});
+                current = g.font;
+            }
+            appendUtf8(runs.back().text, g.codepoint);
+        }
+    }
+    return runs;
+}
+
+std::vector<Label::Glyph> Label::getGlyphs() const
+{
+    std::vector<Glyph> out;
+    GlyphCache* cache = GlyphCache::getInstance();
+    const float height = getContentSize().height;
+    for (const PlacedGlyph& g : glyphs) {
+        const FontMetrics& m = cache->metrics(g.font);
+        float top = height - g.baseline + m.ascent * fontSize;
+        float bottom = height - g.baseline - m.descent * fontSize;
+        out.push_back(
+            Glyph{g.codepoint, cache->fontFile(g.font), Rect(g.x, bottom, g.advance, top - bottom)});
+    }
+    return out;
+}
+
+void Label::relayout()
+{
+    GlyphCache* cache = GlyphCache::getInstance();
+    chain = cache->chainFor(font);
+    glyphs.clear();
+    lineRanges.clear();
+    lines.clear();
+    texture = nullptr;
+
+    float wrapWidth = maxLineWidth;
+    if (dimensions.width > 0)
+        wrapWidth = wrapWidth > 0 ? std::min(wrapWidth, dimensions.width) : dimensions.width;
+
+    // Measure every character once; paragraphs end at '\n'.
+    const std::u32string codepoints = decodeUtf8(text);
+    std::vector<PlacedGlyph> paragraph;
+    float ascent = 0, descent = 0, naturalSkip = 0;
+    auto useFontMetrics = [&](FontId f) {
+        const FontMetrics& m = cache->metrics(f);
+        ascent = std::max(ascent, m.ascent * fontSize);
+        descent = std::max(descent, m.descent * fontSize);
+        naturalSkip = std::max(naturalSkip, m.lineSkip * fontSize);
+    };
+    useFontMetrics(cache->primaryFont(chain));
+
+    auto wrapParagraph = [&]() {
+        const std::size_t n = paragraph.size();
+        std::size_t start = 0;
+        do {
+            float width = 0;
+            std::size_t end = n, breakAt = 0;
+            for (std::size_t i = start; i < n; ++i) {
+                const PlacedGlyph& g = paragraph[i];
+                // Spaces may hang past the limit; they are trimmed at the break.
+                if (wrapWidth > 0 && i > start && !isSpace(g.codepoint) &&
+                    width + g.advance > wrapWidth + widthSlack) {
+                    // Break at the last opportunity, or inside a word too
+                    // long for the line.
+                    end = breakAt > start ? breakAt : i;
+                    break;
+                }
+                width += g.advance;
+                if (isSpace(g.codepoint) ||
+                    (i + 1 < n && canBreakBetween(g.codepoint, paragraph[i + 1].codepoint))) {
+                    breakAt = i + 1;
+                }
+            }
+            Line line;
+            line.begin = glyphs.size();
+            std::size_t visibleEnd = end;
+            while (visibleEnd > start && isSpace(paragraph[visibleEnd - 1].codepoint)) --visibleEnd;
+            float x = 0;
+            for (std::size_t i = start; i < visibleEnd; ++i) {
+                PlacedGlyph g = paragraph[i];
+                g.x = x;
+                x += g.advance;
+                glyphs.push_back(g);
+            }
+            line.end = glyphs.size();
+            line.width = x;
+            lineRanges.push_back(line);
+            start = end;
+            while (start < n && isSpace(paragraph[start].codepoint)) ++start;
+        } while (start < n);
+        paragraph.clear();
+    };
+
+    bool any = false;
+    FontId lastFont = cache->primaryFont(chain);
+    for (std::size_t i = 0; i < codepoints.size(); ++i) {
+        char32_t c = codepoints[i];
+        any = true;
+        if (c == '\n') {
+            wrapParagraph();
+            continue;
+        }
+        if (c == '\t') c = ' ';
+        // Other control characters take no room and draw nothing.
+        if (c < 0x20 || c == 0x7F) continue;
+        FontId f = cache->fontFor(chain, c);
+        if (f < 0) continue;
+        if (f != lastFont) useFontMetrics(f);
+        lastFont = f;
+        paragraph.push_back(PlacedGlyph{c, f, 0, 0, cache->advance(f, c) * fontSize});
+    }
+    if (any) wrapParagraph();
+
+    // Vertical placement: baselines one line height apart, the first one the
+    // tallest ascent below the top.
+    const float step = lineHeight > 0 ? lineHeight : naturalSkip;
+    const std::size_t lineCount = lineRanges.size();
+    const float blockHeight =
+        ascent + descent + (lineCount > 1 ? static_cast<float>(lineCount - 1) * step : 0);
+    float widest = 0;
+    for (const Line& line : lineRanges) widest = std::max(widest, line.width);
+    const float boxWidth = dimensions.width > 0 ? dimensions.width : widest;
+    const float boxHeight = dimensions.height > 0 ? dimensions.height : blockHeight;
+    float top = 0;
+    if (vAlign == TextVAlignment::Center) top = (boxHeight - blockHeight) / 2;
+    if (vAlign == TextVAlignment::Bottom) top = boxHeight - blockHeight;
+
+    for (std::size_t l = 0; l < lineCount; ++l) {
+        Line& line = lineRanges[l];
+        float offset = 0;
+        if (hAlign == TextHAlignment::Center) offset = (boxWidth - line.width) / 2;
+        if (hAlign == TextHAlignment::Right) offset = boxWidth - line.width;
+        float baseline = top + ascent + static_cast<float>(l) * step;
+        std::string utf8;
+        for (std::size_t i = line.begin; i < line.end; ++i) {
+            glyphs[i].x += offset;
+            glyphs[i].baseline = baseline;
+            appendUtf8(utf8, glyphs[i].codepoint);
+        }
+        lines.push_back(std::move(utf8));
+    }
+
+    setContentSize(Size(boxWidth, boxHeight));
+    markContentDirty();
+}
+
+void Label::rasterise(Renderer& renderer, float pixelScale)
+{
+    texture = nullptr;
+    textureScale = pixelScale;
+    const Size size = getContentSize();
+    // A fixed box cuts what overflows it; free text gets a margin for the
+    // strokes that reach past their advance (italics, 'j').
+    float scale = pixelScale;
+    const float margin = drawMargin();
+    float width = size.width + 2 * margin, height = size.height + 2 * margin;
+    if (width * scale > maxTextureSide || height * scale > maxTextureSide) {
+        scale = std::min(maxTextureSide / width, maxTextureSide / height);
+    }
+    const int texWidth = std::max(1, static_cast<int>(std::ceil(width * scale)));
+    const int texHeight = std::max(1, static_cast<int>(std::ceil(height * scale)));
+
+    std::vector<std::uint8_t> alpha(static_cast<std::size_t>(texWidth) * texHeight, 0);
+    GlyphCache* cache = GlyphCache::getInstance();
+    const float pixelSize = fontSize * scale;
+    for (const PlacedGlyph& g : glyphs) {
+        const GlyphImage* image = cache->glyph(g.font, pixelSize, g.codepoint);
+        if (!image) continue;
+        int left = static_cast<int>(std::lround((g.x + margin) * scale)) + image->left;
+        int top = static_cast<int>(std::lround((g.baseline + margin) * scale)) - image->top;
+        for (int y = 0; y < image->height; ++y) {
+            int ty = top + y;
+            if (ty < 0 || ty >= texHeight) continue;
+            const std::uint8_t* src = image->coverage.data() + static_cast<std::size_t>(y) * image->width;
+            std::uint8_t* dst = alpha.data() + static_cast<std::size_t>(ty) * texWidth;
+            for (int x = 0; x < image->width; ++x) {
+                int tx = left + x;
+                if (tx < 0 || tx >= texWidth || src[x] == 0) continue;
+                // Neighbouring glyphs may overlap: coverage adds up as paint does.
+                dst[tx] = static_cast<std::uint8_t>(src[x] + dst[tx] * (255 - src[x]) / 255);
+            }
+        }
+    }
+    // White texels with the coverage as alpha; the node colour tints them.
+    std::vector<std::uint32_t> rgba(alpha.size());
+    for (std::size_t i = 0; i < alpha.size(); ++i) rgba[i] = rgbaPixel(255, 255, 255, alpha[i]);
+    texture = renderer.createTexture(texWidth, texHeight, rgba.data());
+    textureRect = Rect(-margin, -margin, texWidth / scale, texHeight / scale);
+    // The texture rect's top edge lines up with the top margin.
+    textureRect.origin.y = size.height + margin - textureRect.size.height;
+}
+
+bool Label::isBoxed() const
+{
+    return dimensions.width > 0 || dimensions.height > 0;
+}
+
+float Label::drawMargin() const
+{
+    return isBoxed() ? 0.0f : fontSize * 0.15f;
+}
+
+bool Label::getDrawBounds(Rect& bounds) const
+{
+    if (glyphs.empty()) return false;
+    // Strokes may reach past the advances (italics, 'j'); a box cuts them.
+    const Size size = getContentSize();
+    const float margin = drawMargin();
+    bounds = Rect(-margin, -margin, size.width + 2 * margin, size.height + 2 * margin);
+    return true;
+}
+
+void Label::draw(const DrawContext& context)
+{
+    if (glyphs.empty() || !context.renderer) return;
+    float scale = pixelScaleOf(context.nodeToPixels);
+    if (scale <= 0) return;
+    // Drawn at the pixel size it is shown at, so text stays crisp at any
+    // window size; made again only when that size changes.
+    if (!texture || std::fabs(scale - textureScale) > textureScale * 0.005f)
+        rasterise(*context.renderer, scale);
+    if (!texture) return;
+
+    AffineTransform unitToNode{textureRect.size.width, 0, 0, -textureRect.size.height, textureRect.getMinX(),
+                               textureRect.getMaxY()};
+    Color3B c = getDisplayedColor();
+    auto opacity = static_cast<std::uint8_t>(getDisplayedOpacity() * textAlpha / 255);
+    context.renderer->drawTexture(
+        texture.get(),
+        Rect(0, 0, static_cast<float>(texture->getWidth()), static_cast<float>(texture->getHeight())),
+        context.nodeToPixels.concat(unitToNode), Color4B(c, opacity));
+}
+
+}  // namespace kite

@@ -1,0 +1,607 @@
+#include "scene/Node.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "action/Action.h"
+#include "action/ActionManager.h"
+#include "action/Scheduler.h"
+#include "core/Log.h"
+#include "input/EventDispatcher.h"
+#include "input/Touch.h"
+#include "render/Renderer.h"
+#include "system/Director.h"
+
+namespace kite {
+
+namespace {
+
+// Order of arrival across the whole process: a child added later sorts after
+// every earlier child of the same z-order, wherever it came from.
+unsigned long nextArrival = 0;
+
+constexpr float degreesToRadians = 3.14159265358979323846f / 180.0f;
+
+// The length of the image of a unit x vector: output pixels per node unit.
+float pixelScaleOf(const AffineTransform& t)
+{
+    return std::sqrt(std::fabs(t.a * t.d - t.b * t.c));
+}
+
+}  // namespace
+
+Node* Node::create()
+{
+    auto* object = new (std::nothrow) Node();
+    if (object && object->init()) {
+        object->autorelease();
+        return object;
+    }
+    delete object;
+    return nullptr;
+}
+
+Node::Node() = default;
+
+Node::~Node()
+{
+    // The dispatcher, the action manager and the scheduler keep raw pointers
+    // to their nodes: they must forget this one before it goes.
+    Director* director = Director::getInstance();
+    if (EventDispatcher* dispatcher = director->getEventDispatcher())
+        dispatcher->removeListenersForNode(this);
+    if (ActionManager* actions = director->getActionManager()) actions->removeAllActionsFromTarget(this);
+    if (Scheduler* scheduler = director->getScheduler()) scheduler->unscheduleAllForTarget(this);
+
+    std::vector<Node*> old;
+    old.swap(children);
+    for (Node* child : old) {
+        child->parent = nullptr;
+        child->release();
+    }
+}
+
+bool Node::init()
+{
+    return true;
+}
+
+// --- tree -------------------------------------------------------------------
+
+bool Node::refuseWhileWalking(const char* what) const
+{
+    if (walking > 0) {
+        log("%s:%d: %s refused: the child list is being walked (drawn, entered or exited); "
+            "make the change from an action, a schedule or an event handler instead",
+            __FILE__, __LINE__, what);
+        return true;
+    }
+    return false;
+}
+
+void Node::addChild(Node* child)
+{
+    addChild(child, child ? child->localZOrder : 0, child ? child->tag : InvalidTag);
+}
+
+void Node::addChild(Node* child, int z)
+{
+    addChild(child, z, child ? child->tag : InvalidTag);
+}
+
+void Node::addChild(Node* child, int z, int childTag)
+{
+    if (!KITE_CHECK(child, "pass a node to addChild, not null")) return;
+    if (!KITE_CHECK(!child->parent, "remove the child from its parent before adding it elsewhere")) return;
+    if (!KITE_CHECK(child != this, "a node cannot be its own child")) return;
+    for (Node* p = parent; p; p = p->parent) {
+        if (!KITE_CHECK(p != child, "a node cannot be added below itself")) return;
+    }
+    if (refuseWhileWalking("addChild")) return;
+
+    child->retain();
+    children.push_back(child);
+    child->parent = this;
+    child->localZOrder = z;
+    child->tag = childTag;
+    child->arrivalOrder = ++nextArrival;
+    child->invalidateTransform();
+    sortDirty = true;
+    dirtyCacheUpwards();
+
+    if (running) child->onEnter();
+}
+
+void Node::detachChild(Node* child, bool doCleanup)
+{
+    auto it = std::find(children.begin(), children.end(), child);
+    if (it == children.end()) return;
+    // Exit first, while the child still sits in the tree, as a removed view
+    // expects (its onExit may still look at its parent).
+    if (child->running) child->onExit();
+    if (doCleanup) child->cleanup();
+    it = std::find(children.begin(), children.end(), child);
+    if (it == children.end()) return;
+    children.erase(it);
+    child->parent = nullptr;
+    sortDirty = true;
+    dirtyCacheUpwards();
+    child->release();
+}
+
+void Node::removeChild(Node* child, bool doCleanup)
+{
+    if (!KITE_CHECK(child, "pass a node to removeChild, not null")) return;
+    if (!KITE_CHECK(child->parent == this, "removeChild takes a child of this node")) return;
+    if (refuseWhileWalking("removeChild")) return;
+    detachChild(child, doCleanup);
+}
+
+void Node::removeChildByTag(int childTag, bool doCleanup)
+{
+    if (Node* child = getChildByTag(childTag)) removeChild(child, doCleanup);
+}
+
+void Node::removeAllChildren()
+{
+    if (refuseWhileWalking("removeAllChildren")) return;
+    // Take the list first: an exiting child may not change it under us, and
+    // the nodes released here may autorelease others.
+    std::vector<Node*> old = children;
+    for (Node* child : old) child->retain();
+    for (Node* child : old) {
+        if (child->parent == this) detachChild(child, true);
+        child->release();
+    }
+}
+
+void Node::removeFromParent()
+{
+    if (parent) parent->removeChild(this, true);
+}
+
+Node* Node::getChildByTag(int childTag) const
+{
+    if (childTag == InvalidTag) return nullptr;
+    for (Node* child : children)
+        if (child->tag == childTag) return child;
+    return nullptr;
+}
+
+const std::vector<Node*>& Node::sortedChildren() const
+{
+    if (sortDirty || sorted.size() != children.size()) {
+        sorted = children;
+        std::stable_sort(sorted.begin(), sorted.end(), [](const Node* l, const Node* r) {
+            if (l->localZOrder != r->localZOrder) return l->localZOrder < r->localZOrder;
+            return l->arrivalOrder < r->arrivalOrder;
+        });
+        sortDirty = false;
+    }
+    return sorted;
+}
+
+std::vector<Node*> Node::getSortedChildren() const
+{
+    return sortedChildren();
+}
+
+void Node::reorderChild(Node* child, int z)
+{
+    if (!KITE_CHECK(child && child->parent == this, "reorderChild takes a child of this node")) return;
+    child->setLocalZOrder(z);
+}
+
+void Node::setLocalZOrder(int z)
+{
+    if (z == localZOrder) return;
+    if (parent && parent->refuseWhileWalking("setLocalZOrder")) return;
+    localZOrder = z;
+    if (parent) {
+        parent->sortDirty = true;
+        parent->dirtyCacheUpwards();
+    }
+}
+
+// --- transform --------------------------------------------------------------
+
+void Node::invalidateTransform()
+{
+    transformDirty = true;
+    // What this node's ancestors have cached shows this node where it was.
+    if (parent) parent->dirtyCacheUpwards();
+}
+
+void Node::setPosition(const Vec2& p)
+{
+    if (p == position) return;
+    position = p;
+    invalidateTransform();
+}
+
+void Node::setAnchorPoint(const Vec2& anchor)
+{
+    if (anchor == anchorPoint) return;
+    anchorPoint = anchor;
+    invalidateTransform();
+}
+
+Vec2 Node::getAnchorPointInPoints() const
+{
+    return {anchorPoint.x * contentSize.width, anchorPoint.y * contentSize.height};
+}
+
+void Node::setPositionByAnchor(bool value)
+{
+    if (value == positionByAnchor) return;
+    positionByAnchor = value;
+    invalidateTransform();
+}
+
+void Node::setRotation(float degrees)
+{
+    if (degrees == rotation) return;
+    rotation = degrees;
+    invalidateTransform();
+}
+
+void Node::setScale(float s)
+{
+    if (s == scaleX && s == scaleY) return;
+    scaleX = scaleY = s;
+    invalidateTransform();
+}
+
+void Node::setScaleX(float s)
+{
+    if (s == scaleX) return;
+    scaleX = s;
+    invalidateTransform();
+}
+
+void Node::setScaleY(float s)
+{
+    if (s == scaleY) return;
+    scaleY = s;
+    invalidateTransform();
+}
+
+void Node::setContentSize(const Size& size)
+{
+    if (size == contentSize) return;
+    contentSize = size;
+    invalidateTransform();
+    dirtyCacheUpwards();
+}
+
+void Node::setVisible(bool value)
+{
+    if (value == visible) return;
+    visible = value;
+    if (parent) parent->dirtyCacheUpwards();
+}
+
+AffineTransform Node::getNodeToParentTransform() const
+{
+    if (!transformDirty) return transformCache;
+
+    // Rotation and scale pivot about the anchor point. A node placed by its
+    // anchor has the anchor at `position`; one placed by its lower-left
+    // corner (a layer) has that corner there before it turns.
+    const Vec2 pivot = getAnchorPointInPoints();
+    const Vec2 at = positionByAnchor ? position : position + pivot;
+
+    // y is up, and a positive rotation turns clockwise on screen.
+    const float r = rotation * degreesToRadians;
+    const float cs = rotation == 0 ? 1.0f : std::cos(r);
+    const float sn = rotation == 0 ? 0.0f : std::sin(r);
+    AffineTransform t;
+    t.a = cs * scaleX;
+    t.b = -sn * scaleX;
+    t.c = sn * scaleY;
+    t.d = cs * scaleY;
+    t.tx = at.x - (t.a * pivot.x + t.c * pivot.y);
+    t.ty = at.y - (t.b * pivot.x + t.d * pivot.y);
+
+    transformCache = t;
+    transformDirty = false;
+    return t;
+}
+
+AffineTransform Node::getNodeToWorldTransform() const
+{
+    AffineTransform t = getNodeToParentTransform();
+    for (const Node* p = parent; p; p = p->parent) t = p->getNodeToParentTransform().concat(t);
+    return t;
+}
+
+AffineTransform Node::getWorldToNodeTransform() const
+{
+    return getNodeToWorldTransform().inverse();
+}
+
+Vec2 Node::convertToNodeSpace(const Vec2& worldPoint) const
+{
+    return getWorldToNodeTransform().apply(worldPoint);
+}
+
+Vec2 Node::convertToWorldSpace(const Vec2& nodePoint) const
+{
+    return getNodeToWorldTransform().apply(nodePoint);
+}
+
+Vec2 Node::convertTouchToNodeSpace(const Touch* touch) const
+{
+    if (!KITE_CHECK(touch, "pass the touch a handler received")) return {};
+    return convertToNodeSpace(touch->getLocation());
+}
+
+Rect Node::getBoundingBox() const
+{
+    return getNodeToParentTransform().apply(Rect(0, 0, contentSize.width, contentSize.height));
+}
+
+// --- colour and opacity -------------------------------------------------------
+
+void Node::setOpacity(std::uint8_t value)
+{
+    if (value == opacity) return;
+    opacity = value;
+    updateDisplayedColorAndOpacity();
+}
+
+std::uint8_t Node::getDisplayedOpacity() const
+{
+    if (!parent || !parent->cascadeOpacity) return opacity;
+    return static_cast<std::uint8_t>(opacity * parent->getDisplayedOpacity() / 255);
+}
+
+void Node::setColor(const Color3B& value)
+{
+    if (value == color) return;
+    color = value;
+    updateDisplayedColorAndOpacity();
+}
+
+Color3B Node::getDisplayedColor() const
+{
+    if (!parent || !parent->cascadeColor) return color;
+    const Color3B p = parent->getDisplayedColor();
+    return {static_cast<std::uint8_t>(color.r * p.r / 255), static_cast<std::uint8_t>(color.g * p.g / 255),
+            static_cast<std::uint8_t>(color.b * p.b / 255)};
+}
+
+void Node::setCascadeOpacityEnabled(bool value)
+{
+    if (value == cascadeOpacity) return;
+    cascadeOpacity = value;
+    updateDisplayedColorAndOpacity();
+}
+
+void Node::setCascadeColorEnabled(bool value)
+{
+    if (value == cascadeColor) return;
+    cascadeColor = value;
+    updateDisplayedColorAndOpacity();
+}
+
+void Node::updateDisplayedColorAndOpacity()
+{
+    // Displayed values are computed when asked; what is cached of them is
+    // the picture in a render cache, which must be drawn again.
+    dirtyCacheUpwards();
+    if (cascadeColor || cascadeOpacity) {
+        for (Node* child : children) child->updateDisplayedColorAndOpacity();
+    }
+}
+
+// --- lifecycle ----------------------------------------------------------------
+
+// The scheduler and the action manager skip nodes that are not running, so
+// a node's schedules and actions stand still off stage and go on where they
+// stood when it enters again.
+void Node::onEnter()
+{
+    running = true;
+    ++walking;
+    for (Node* child : children) child->onEnter();
+    --walking;
+}
+
+void Node::onExit()
+{
+    ++walking;
+    for (Node* child : children) child->onExit();
+    --walking;
+    running = false;
+}
+
+void Node::cleanup()
+{
+    stopAllActions();
+    unscheduleAllCallbacks();
+    ++walking;
+    for (Node* child : children) child->cleanup();
+    --walking;
+}
+
+// --- scheduling -----------------------------------------------------------------
+
+void Node::schedule(const std::string& key, UpdateFunction fn)
+{
+    if (!KITE_CHECK(fn, "schedule a function, not an empty one")) return;
+    Director::getInstance()->getScheduler()->schedule(this, key, std::move(fn));
+}
+
+void Node::unschedule(const std::string& key)
+{
+    Director::getInstance()->getScheduler()->unschedule(this, key);
+}
+
+bool Node::isScheduled(const std::string& key) const
+{
+    return Director::getInstance()->getScheduler()->isScheduled(this, key);
+}
+
+void Node::unscheduleAllCallbacks()
+{
+    Director::getInstance()->getScheduler()->unscheduleAllForTarget(this);
+}
+
+// --- actions --------------------------------------------------------------------
+
+Action* Node::runAction(Action* action)
+{
+    if (!KITE_CHECK(action, "pass an action to runAction, not null")) return nullptr;
+    Director::getInstance()->getActionManager()->addAction(action, this);
+    return action;
+}
+
+void Node::stopAllActions()
+{
+    Director::getInstance()->getActionManager()->removeAllActionsFromTarget(this);
+}
+
+void Node::stopAction(Action* action)
+{
+    if (!action) return;
+    Director::getInstance()->getActionManager()->removeAction(action);
+}
+
+void Node::stopActionByTag(int actionTag)
+{
+    Director::getInstance()->getActionManager()->removeActionByTag(actionTag, this);
+}
+
+std::size_t Node::getNumberOfRunningActions() const
+{
+    return Director::getInstance()->getActionManager()->getNumberOfRunningActionsInTarget(this);
+}
+
+// --- drawing --------------------------------------------------------------------
+
+void Node::draw(const DrawContext&) {}
+
+bool Node::getDrawBounds(Rect&) const
+{
+    return false;
+}
+
+void Node::visit(Renderer& renderer, const AffineTransform& parentToPixels)
+{
+    if (!visible) return;
+    const AffineTransform toPixels = parentToPixels.concat(getNodeToParentTransform());
+    if (renderCache) {
+        visitCached(renderer, toPixels);
+        return;
+    }
+    visitChildren(renderer, toPixels);
+}
+
+void Node::visitChildren(Renderer& renderer, const AffineTransform& toPixels)
+{
+    // Children below zero draw under the node's own content, the rest over it.
+    const std::vector<Node*>& order = sortedChildren();
+    ++walking;
+    std::size_t i = 0;
+    for (; i < order.size() && order[i]->localZOrder < 0; ++i) order[i]->visit(renderer, toPixels);
+    draw(DrawContext{&renderer, toPixels});
+    for (; i < order.size(); ++i) order[i]->visit(renderer, toPixels);
+    --walking;
+}
+
+void Node::collectDrawBounds(const AffineTransform& toRoot, Rect& bounds, bool& any) const
+{
+    Rect own;
+    if (getDrawBounds(own)) {
+        const Rect r = toRoot.apply(own);
+        bounds = any ? bounds.unionWith(r) : r;
+        any = true;
+    }
+    for (const Node* child : children) {
+        if (!child->visible) continue;
+        child->collectDrawBounds(toRoot.concat(child->getNodeToParentTransform()), bounds, any);
+    }
+}
+
+bool Node::getSubtreeDrawBounds(Rect& bounds) const
+{
+    bool any = false;
+    collectDrawBounds(AffineTransform::identity(), bounds, any);
+    return any;
+}
+
+void Node::visitCached(Renderer& renderer, const AffineTransform& toPixels)
+{
+    const float scale = pixelScaleOf(toPixels);
+    if (scale <= 0) return;
+    if (cacheTexture && std::fabs(scale - cachePixelScale) > cachePixelScale * 1e-4f) cacheDirty = true;
+
+    if (cacheDirty || !cacheTexture) {
+        Rect bounds;
+        if (!getSubtreeDrawBounds(bounds) || bounds.size.width <= 0 || bounds.size.height <= 0) {
+            cacheTexture = nullptr;
+            cacheDirty = false;
+            cachePixelScale = scale;
+            return;
+        }
+        // A pixel of margin keeps linear filtering from cutting the rim.
+        const float margin = 1.0f / scale;
+        Rect area(bounds.getMinX() - margin, bounds.getMinY() - margin, bounds.size.width + 2 * margin,
+                  bounds.size.height + 2 * margin);
+        const int w = std::max(1, static_cast<int>(std::ceil(area.size.width * scale)));
+        const int h = std::max(1, static_cast<int>(std::ceil(area.size.height * scale)));
+        area.size = Size(w / scale, h / scale);
+
+        if (!cacheTexture || cacheTexture->getWidth() != w || cacheTexture->getHeight() != h) {
+            cacheTexture = renderer.createTargetTexture(w, h);
+        }
+        if (!cacheTexture) {
+            // No target textures here: draw directly, slow but right.
+            visitChildren(renderer, toPixels);
+            return;
+        }
+        Texture* previous = renderer.getTarget();
+        renderer.setTarget(cacheTexture);
+        renderer.clear(Color4B(0, 0, 0, 0));
+        // Node units to texture pixels: y down from the top of the area.
+        AffineTransform toTexture{scale, 0, 0, -scale, -area.getMinX() * scale, area.getMaxY() * scale};
+        visitChildren(renderer, toTexture);
+        renderer.setTarget(previous);
+        cacheRect = area;
+        cachePixelScale = scale;
+        cacheDirty = false;
+        ++cacheRedraws;
+    }
+    if (!cacheTexture) return;
+
+    // The unit square, (0,0) top-left, onto the cached area in node units.
+    const AffineTransform quad = toPixels.concat(AffineTransform{
+        cacheRect.size.width, 0, 0, -cacheRect.size.height, cacheRect.getMinX(), cacheRect.getMaxY()});
+    renderer.drawTexture(cacheTexture,
+                         Rect(0, 0, static_cast<float>(cacheTexture->getWidth()),
+                              static_cast<float>(cacheTexture->getHeight())),
+                         quad, Color4B(255, 255, 255, 255));
+}
+
+void Node::setRenderCacheEnabled(bool value)
+{
+    if (value == renderCache) return;
+    renderCache = value;
+    cacheDirty = true;
+    if (!value) cacheTexture = nullptr;
+}
+
+void Node::dirtyCacheUpwards()
+{
+    for (Node* n = this; n; n = n->parent) {
+        if (n->renderCache) n->cacheDirty = true;
+    }
+}
+
+void Node::markContentDirty()
+{
+    dirtyCacheUpwards();
+}
+
+}  // namespace kite

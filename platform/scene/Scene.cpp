@@ -1,0 +1,27 @@
+#include "scene/Scene.h"
+
+#include "system/Director.h"
+
+namespace kite {
+
+Scene* Scene::create()
+{
+    auto* object = new (std::nothrow) Scene();
+    if (object && object->init()) {
+        object->autorelease();
+        return object;
+    }
+    delete object;
+    return nullptr;
+}
+
+bool Scene::init()
+{
+    if (!Node::init()) return false;
+    setAnchorPoint({0.5f, 0.5f});
+    setPositionByAnchor(false);
+    setContentSize(Director::getInstance()->getWinSize());
+    return true;
+}
+
+}  // namespace kite

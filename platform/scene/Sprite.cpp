@@ -1,0 +1,107 @@
+#include "scene/Sprite.h"
+
+#include "render/Renderer.h"
+
+namespace kite {
+
+Sprite* Sprite::create()
+{
+    auto* object = new (std::nothrow) Sprite();
+    if (object && object->init()) {
+        object->autorelease();
+        return object;
+    }
+    delete object;
+    return nullptr;
+}
+
+Sprite* Sprite::create(const std::string& file)
+{
+    auto* sprite = new (std::nothrow) Sprite();
+    if (sprite && sprite->initWithFile(file)) {
+        sprite->autorelease();
+        return sprite;
+    }
+    delete sprite;
+    return nullptr;
+}
+
+Sprite::Sprite() = default;
+Sprite::~Sprite() = default;
+
+bool Sprite::init()
+{
+    if (!Node::init()) return false;
+    setAnchorPoint({0.5f, 0.5f});
+    return true;
+}
+
+bool Sprite::initWithFile(const std::string& imageFile)
+{
+    if (!init()) return false;
+    // A missing picture still gives a sprite: the cache has logged the file,
+    // and an empty sprite keeps the screen that holds it working.
+    setTexture(imageFile);
+    return true;
+}
+
+void Sprite::setTexture(const std::string& imageFile)
+{
+    file = imageFile;
+    RefPtr<Texture> loaded = TextureCache::getInstance()->load(imageFile);
+    texture = loaded;
+    setContentSize(
+        texture ? Size(static_cast<float>(texture->getWidth()), static_cast<float>(texture->getHeight()))
+                : Size());
+    markContentDirty();
+}
+
+void Sprite::setTexture(Texture* value)
+{
+    file.clear();
+    texture = value;
+    setContentSize(
+        texture ? Size(static_cast<float>(texture->getWidth()), static_cast<float>(texture->getHeight()))
+                : Size());
+    markContentDirty();
+}
+
+void Sprite::setFlippedX(bool value)
+{
+    if (value == flippedX) return;
+    flippedX = value;
+    markContentDirty();
+}
+
+void Sprite::setFlippedY(bool value)
+{
+    if (value == flippedY) return;
+    flippedY = value;
+    markContentDirty();
+}
+
+bool Sprite::getDrawBounds(Rect& bounds) const
+{
+    if (!texture) return false;
+    const Size& s = getContentSize();
+    bounds = Rect(0, 0, s.width, s.height);
+    return true;
+}
+
+void Sprite::draw(const DrawContext& context)
+{
+    if (!texture) return;
+    const std::uint8_t alpha = getDisplayedOpacity();
+    if (alpha == 0) return;
+    const Size& s = getContentSize();
+    // The unit square, (0,0) at the picture's top-left, onto the content.
+    AffineTransform unit{s.width, 0, 0, -s.height, 0, s.height};
+    if (flippedX) unit = unit.concat(AffineTransform{-1, 0, 0, 1, 1, 0});
+    if (flippedY) unit = unit.concat(AffineTransform{1, 0, 0, -1, 0, 1});
+    context.renderer->drawTexture(
+        texture,
+        Rect(0, 0, static_cast<float>(texture->getWidth()), static_cast<float>(texture->getHeight())),
+        context.nodeToPixels.concat(unit), Color4B(getDisplayedColor(), alpha));
+}
+
+}  // namespace kite

@@ -1,0 +1,87 @@
+#include "system/RenderView.h"
+
+#include <algorithm>
+
+#include "core/Log.h"
+#include "system/Application.h"
+#include "system/Platform.h"
+
+namespace kite {
+
+RenderView* RenderView::create(const std::string& name)
+{
+    Platform* platform = Platform::get();
+    if (!KITE_CHECK(platform, "install a platform backend (Platform::set) before making the render view")) {
+        return nullptr;
+    }
+    Application* app = Application::getInstance();
+    const SurfaceAttributes attributes = app ? app->getSurfaceAttributes() : SurfaceAttributes();
+    if (!platform->createWindow(name, attributes)) {
+        log("The window \"%s\" could not be made", name.c_str());
+        return nullptr;
+    }
+    auto* view = new (std::nothrow) RenderView();
+    if (!view) return nullptr;
+    view->name = name;
+    view->renderer = platform->getRenderer();
+    view->setFrameSize(platform->getFramePixels());
+    view->autorelease();
+    return view;
+}
+
+void RenderView::setFrameSize(const Size& pixels)
+{
+    frameSize = pixels;
+    updateScale();
+}
+
+void RenderView::setDesignResolutionSize(float width, float height, ResolutionPolicy p)
+{
+    if (!KITE_CHECK(width > 0 && height > 0, "the design resolution needs a positive width and height"))
+        return;
+    designSize = Size(width, height);
+    policy = p;
+    updateScale();
+}
+
+void RenderView::updateScale()
+{
+    if (designSize.width <= 0 || designSize.height <= 0 || frameSize.width <= 0 || frameSize.height <= 0) {
+        scaleX = scaleY = 1;
+        return;
+    }
+    const float rx = frameSize.width / designSize.width, ry = frameSize.height / designSize.height;
+    // One scale for both axes keeps the design area undistorted.
+    scaleX = scaleY = policy == ResolutionPolicy::NoBorder ? std::max(rx, ry) : std::min(rx, ry);
+}
+
+Size RenderView::getVisibleSize() const
+{
+    if (designSize.width <= 0 || designSize.height <= 0) return frameSize;
+    return {std::min(designSize.width, frameSize.width / scaleX),
+            std::min(designSize.height, frameSize.height / scaleY)};
+}
+
+Vec2 RenderView::getVisibleOrigin() const
+{
+    if (designSize.width <= 0 || designSize.height <= 0) return {};
+    const Size visible = getVisibleSize();
+    return {(designSize.width - visible.width) / 2, (designSize.height - visible.height) / 2};
+}
+
+AffineTransform RenderView::getDesignToPixels() const
+{
+    const Size design = designSize.width > 0 && designSize.height > 0 ? designSize : frameSize;
+    // The scaled design area sits centred in the frame; on the overflowing
+    // axis the offset is negative and the edges fall outside.
+    const float offsetX = (frameSize.width - design.width * scaleX) / 2;
+    const float offsetY = (frameSize.height - design.height * scaleY) / 2;
+    return {scaleX, 0, 0, -scaleY, offsetX, offsetY + design.height * scaleY};
+}
+
+Vec2 RenderView::pixelsToDesign(const Vec2& pixels) const
+{
+    return getDesignToPixels().inverse().apply(pixels);
+}
+
+}  // namespace kite

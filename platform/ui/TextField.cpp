@@ -1,0 +1,636 @@
+#include "ui/TextField.h"
+
+#include <algorithm>
+
+#include "core/Log.h"
+#include "input/EventDispatcher.h"
+#include "input/EventListener.h"
+#include "input/Touch.h"
+#include "render/Renderer.h"
+#include "render/Utf8.h"
+#include "scene/DrawNode.h"
+#include "scene/Label.h"
+#include "scene/NineSliceSprite.h"
+#include "system/Director.h"
+#include "system/Platform.h"
+#include "system/RenderView.h"
+#include "ui/ScrollView.h"
+
+namespace kite {
+
+namespace {
+
+const char* const BlinkKey = "kite.TextField.caret";
+// Room between the field's edges and its text, so the caret at either end
+// is not cut off.
+constexpr float Padding = 8.0f;
+constexpr float CaretWidth = 3.0f;
+constexpr float UnderlineHeight = 3.0f;
+const Color3B PlaceholderColor(160, 160, 160);
+
+// --- UTF-8 --------------------------------------------------------------------
+
+bool isContinuation(unsigned char c) { return (c & 0xC0) == 0x80; }
+
+// Text is kept repaired (render/Utf8.h): the following take valid UTF-8.
+int countChars(const std::string& s)
+{
+    int n = 0;
+    for (unsigned char c : s) {
+        if (!isContinuation(c)) ++n;
+    }
+    return n;
+}
+
+std::size_t byteOfChar(const std::string& s, int chars)
+{
+    std::size_t i = 0;
+    for (int seen = 0; i < s.size(); ++i) {
+        if (!isContinuation(static_cast<unsigned char>(s[i]))) {
+            if (seen == chars) return i;
+            ++seen;
+        }
+    }
+    return s.size();
+}
+
+// One line of typed or pasted text: line breaks and tabs become spaces (a
+// CR LF pair one space), other control characters are dropped.
+std::string toOneLine(const std::string& s)
+{
+    std::string out;
+    out.reserve(s.size());
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        const auto c = static_cast<unsigned char>(s[i]);
+        if (c == '\r' && i + 1 < s.size() && s[i + 1] == '\n') continue;
+        if (c == '\r' || c == '\n' || c == '\t') {
+            out.push_back(' ');
+        } else if (c >= 0x20 && c != 0x7F) {
+            out.push_back(static_cast<char>(c));
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+// --- focus and the dispatcher hooks ------------------------------------------
+
+// The dispatcher hooks are shared by all fields: they act for the one that
+// has focus and do nothing when none has. They are (re)installed when a
+// field gains focus, except from inside a hook, where they are in place.
+struct TextFieldHooks {
+    static inline TextField* focused = nullptr;
+    static inline EventDispatcher* dispatcher = nullptr;
+    static inline int observer = -1;
+    static inline int depth = 0;
+    // The key whose press ended editing: its release is not passed on
+    // either (Escape's release would be taken as the back key).
+    static inline KeyCode swallowRelease = KeyCode::None;
+
+    static void install()
+    {
+        if (depth > 0) return;
+        EventDispatcher* d = Director::getInstance()->getEventDispatcher();
+        if (!d) return;
+        if (d == dispatcher && observer >= 0) d->removeTouchBeganObserver(observer);
+        observer = d->addTouchBeganObserver(&onTouchBegan);
+        d->setKeyInterceptor(&onKey);
+        dispatcher = d;
+    }
+
+    // Before any listener sees a touch: a touch outside the focused field
+    // ends its editing first.
+    static void onTouchBegan(const Touch& touch)
+    {
+        TextField* field = focused;
+        if (!field || !field->editing || field->hitTest(touch.getLocation())) return;
+        ++depth;
+        RefPtr<TextField> keep(field);
+        field->endEditing(true);
+        --depth;
+    }
+
+    static bool onKey(KeyCode key, bool pressed)
+    {
+        if (!pressed && swallowRelease != KeyCode::None && key == swallowRelease) {
+            swallowRelease = KeyCode::None;
+            return true;
+        }
+        TextField* field = focused;
+        if (!field || !field->editing) return false;
+        // The focused field owns the keyboard: nothing else sees keys.
+        if (!pressed) return true;
+        ++depth;
+        RefPtr<TextField> keep(field);
+        field->handleKey(key);
+        --depth;
+        return true;
+    }
+};
+
+struct TextField::Impl {
+    RefPtr<TouchListener> touchListener;
+    Node* scroller = nullptr;  // child: the text, moved sideways to keep the caret in view
+    Label* label = nullptr;    // child of scroller
+    Label* placeholderLabel = nullptr;
+    DrawNode* caretNode = nullptr;
+    DrawNode* underline = nullptr;
+    RefPtr<Label> measurer;  // never on stage: measures text widths
+
+    std::string composition;
+    int compositionCursor = 0;
+    float scrollX = 0;
+    float blinkTime = 0;
+    bool caretOn = true;
+    bool startedTextInput = false;
+
+    bool pressing = false;
+    bool pressSpoiled = false;
+    int touchId = -1;
+};
+
+TextField* TextField::create(const Size& size, NineSliceSprite* background)
+{
+    auto* field = new (std::nothrow) TextField();
+    if (field && field->initWithSize(size, background)) {
+        field->autorelease();
+        return field;
+    }
+    delete field;
+    return nullptr;
+}
+
+TextField::TextField() = default;
+
+TextField::~TextField()
+{
+    // Silent: the delegate may already be gone.
+    if (TextFieldHooks::focused == this) {
+        TextFieldHooks::focused = nullptr;
+        if (TextInput::getTarget() == this) TextInput::setTarget(nullptr);
+        if (impl && impl->startedTextInput) {
+            if (Platform* platform = Platform::get()) platform->stopTextInput();
+        }
+    }
+    delete impl;
+}
+
+bool TextField::initWithSize(const Size& size, NineSliceSprite* background)
+{
+    if (!Node::init()) return false;
+    impl = new (std::nothrow) Impl();
+    if (!impl) return false;
+
+    setAnchorPoint(Vec2(0.5f, 0.5f));
+    setContentSize(size);
+    setCascadeOpacityEnabled(true);
+    fontSize = size.height > 0 ? size.height * 0.6f : 12.0f;
+
+    if (background) {
+        if (!KITE_CHECK(background->getParent() == nullptr,
+                        "give TextField::create a background that is not in the tree yet")) {
+            return false;
+        }
+        background->setAnchorPoint(Vec2(0, 0));
+        background->setPosition(Vec2(0, 0));
+        background->setPreferredSize(size);
+        addChild(background, -1);
+    }
+
+    impl->scroller = Node::create();
+    impl->scroller->setCascadeOpacityEnabled(true);
+    addChild(impl->scroller, 0);
+    impl->caretNode = DrawNode::create();
+    impl->caretNode->setVisible(false);
+    impl->scroller->addChild(impl->caretNode, 2);
+    impl->underline = DrawNode::create();
+    impl->underline->setVisible(false);
+    impl->scroller->addChild(impl->underline, 1);
+    buildLabels();
+
+    // Not swallowing: owners of the field (a table of fields) may listen to
+    // the same touch.
+    impl->touchListener = TouchListener::create();
+    impl->touchListener->setSwallowTouches(false);
+    impl->touchListener->onTouchBegan = [this](Touch* t, Event*) { return touchBegan(t); };
+    impl->touchListener->onTouchEnded = [this](Touch* t, Event*) { touchEnded(t); };
+    impl->touchListener->onTouchCancelled = [this](Touch*, Event*) { impl->pressing = false; };
+    Director::getInstance()->getEventDispatcher()->addListenerWithSceneGraphPriority(impl->touchListener, this);
+    return true;
+}
+
+void TextField::buildLabels()
+{
+    if (impl->label) impl->scroller->removeChild(impl->label);
+    if (impl->placeholderLabel) impl->scroller->removeChild(impl->placeholderLabel);
+    const float midY = getContentSize().height / 2;
+
+    impl->label = Label::createWithSystemFont(getDisplayedText(), fontName, fontSize);
+    impl->label->setAnchorPoint(Vec2(0, 0.5f));
+    impl->label->setPosition(Vec2(0, midY));
+    impl->label->setColor(fontColor);
+    impl->label->setCascadeOpacityEnabled(true);
+    impl->scroller->addChild(impl->label, 0);
+
+    impl->placeholderLabel = Label::createWithSystemFont(placeholder, fontName, fontSize);
+    impl->placeholderLabel->setAnchorPoint(Vec2(0, 0.5f));
+    impl->placeholderLabel->setPosition(Vec2(0, midY));
+    impl->placeholderLabel->setColor(PlaceholderColor);
+    impl->placeholderLabel->setCascadeOpacityEnabled(true);
+    impl->scroller->addChild(impl->placeholderLabel, 0);
+
+    impl->measurer = Label::createWithSystemFont("", fontName, fontSize);
+
+    // The caret: a bar a little taller than the text, in the text colour.
+    const float h = getContentSize().height;
+    const float barHeight = std::min(fontSize * 1.15f, std::max(0.0f, h - 4));
+    const Vec2 bar[4] = {{-CaretWidth / 2, midY - barHeight / 2},
+                         {CaretWidth / 2, midY - barHeight / 2},
+                         {CaretWidth / 2, midY + barHeight / 2},
+                         {-CaretWidth / 2, midY + barHeight / 2}};
+    const Color4F color(fontColor.r / 255.0f, fontColor.g / 255.0f, fontColor.b / 255.0f, 1);
+    impl->caretNode->clear();
+    impl->caretNode->drawPolygon(bar, 4, color, 0, color);
+    refresh();
+}
+
+// --- appearance ------------------------------------------------------------------
+
+float TextField::measure(const std::string& utf8) const
+{
+    if (utf8.empty()) return 0;
+    impl->measurer->setString(utf8);
+    return impl->measurer->getContentSize().width * impl->label->getScaleX();
+}
+
+std::string TextField::getDisplayedText() const
+{
+    if (!editing || !impl || impl->composition.empty()) return text;
+    const std::size_t at = byteOfChar(text, caret);
+    return text.substr(0, at) + impl->composition + text.substr(at);
+}
+
+const std::string& TextField::getComposition() const { return impl->composition; }
+
+bool TextField::isCaretShown() const { return editing && impl->caretOn; }
+
+void TextField::refresh()
+{
+    if (!impl->label) return;
+    const std::string shown = getDisplayedText();
+    impl->label->setString(shown);
+    impl->placeholderLabel->setVisible(shown.empty() && !placeholder.empty());
+
+    const std::string before = text.substr(0, byteOfChar(text, caret));
+    const std::string& comp = impl->composition;
+    const float caretX = measure(before + comp.substr(0, byteOfChar(comp, impl->compositionCursor)));
+
+    if (editing && !comp.empty()) {
+        const float from = measure(before), to = measure(before + comp);
+        const float y = getContentSize().height / 2 - fontSize * 0.55f;
+        const Vec2 line[4] = {{from, y - UnderlineHeight}, {to, y - UnderlineHeight}, {to, y}, {from, y}};
+        const Color4F color(fontColor.r / 255.0f, fontColor.g / 255.0f, fontColor.b / 255.0f, 1);
+        impl->underline->clear();
+        impl->underline->drawPolygon(line, 4, color, 0, color);
+        impl->underline->setVisible(true);
+    } else {
+        impl->underline->setVisible(false);
+    }
+
+    // Text wider than the field slides so the caret stays in view, and
+    // slides back when deleting makes room; not editing, it shows its start.
+    const float inner = std::max(0.0f, getContentSize().width - 2 * Padding);
+    if (!editing) {
+        impl->scrollX = 0;
+    } else {
+        const float width = measure(shown);
+        if (caretX + impl->scrollX > inner) impl->scrollX = inner - caretX;
+        if (caretX + impl->scrollX < 0) impl->scrollX = -caretX;
+        if (impl->scrollX < 0 && width + impl->scrollX < inner) impl->scrollX = std::min(0.0f, inner - width);
+    }
+    impl->scroller->setPosition(Vec2(Padding + impl->scrollX, 0));
+    impl->caretNode->setPosition(Vec2(caretX, 0));
+    impl->caretNode->setVisible(editing && impl->caretOn);
+}
+
+void TextField::restartBlink()
+{
+    impl->blinkTime = 0;
+    impl->caretOn = true;
+    if (impl->caretNode) impl->caretNode->setVisible(editing);
+}
+
+void TextField::visit(Renderer& renderer, const AffineTransform& parentToPixels)
+{
+    if (!isVisible()) return;
+    const AffineTransform toPixels = parentToPixels.concat(getNodeToParentTransform());
+    const Size s = getContentSize();
+    renderer.pushClip(toPixels.apply(Rect(0, 0, s.width, s.height)));
+    Node::visit(renderer, parentToPixels);
+    renderer.popClip();
+}
+
+void TextField::setText(const std::string& utf8)
+{
+    std::string repaired = repairUtf8(utf8);
+    if (repaired == text && impl->composition.empty()) return;
+    text = std::move(repaired);
+    impl->composition.clear();
+    caret = countChars(text);
+    refresh();
+}
+
+void TextField::setFontColor(const Color3B& c)
+{
+    if (c == fontColor) return;
+    fontColor = c;
+    buildLabels();
+}
+
+void TextField::setFontName(const std::string& font)
+{
+    if (font == fontName) return;
+    fontName = font;
+    buildLabels();
+}
+
+void TextField::setFontSize(float size)
+{
+    if (!KITE_CHECK(size > 0, "give TextField::setFontSize a size above 0")) return;
+    if (size == fontSize) return;
+    fontSize = size;
+    buildLabels();
+}
+
+void TextField::setMaxLength(int characters) { maxLength = characters; }
+
+void TextField::setPlaceholder(const std::string& value)
+{
+    std::string repaired = repairUtf8(value);
+    if (repaired == placeholder) return;
+    placeholder = std::move(repaired);
+    impl->placeholderLabel->setString(placeholder);
+    refresh();
+}
+
+// --- focus --------------------------------------------------------------------
+
+TextField* TextField::getFocused() { return TextFieldHooks::focused; }
+
+Rect TextField::pixelRect() const
+{
+    RenderView* view = Director::getInstance()->getRenderView();
+    if (!view) return Rect();
+    const Size s = getContentSize();
+    return view->getDesignToPixels().concat(getNodeToWorldTransform()).apply(Rect(0, 0, s.width, s.height));
+}
+
+void TextField::openKeyboard()
+{
+    if (editing) return;
+    RefPtr<TextField> keep(this);
+    // One field at a time: the one that had focus ends first.
+    if (TextField* other = TextFieldHooks::focused; other && other != this) {
+        RefPtr<TextField> keepOther(other);
+        other->endEditing(true);
+    }
+    if (editing) return;
+
+    editing = true;
+    TextFieldHooks::focused = this;
+    impl->composition.clear();
+    caret = countChars(text);
+    TextFieldHooks::install();
+    TextInput::setTarget(this);
+    if (Platform* platform = Platform::get()) {
+        platform->startTextInput(pixelRect());
+        impl->startedTextInput = true;
+    }
+    restartBlink();
+    schedule(BlinkKey, [this](float dt) {
+        impl->blinkTime += dt;
+        while (impl->blinkTime >= CaretBlinkSeconds) {
+            impl->blinkTime -= CaretBlinkSeconds;
+            impl->caretOn = !impl->caretOn;
+        }
+        impl->caretNode->setVisible(editing && impl->caretOn);
+    });
+    refresh();
+    if (delegate) delegate->onEditingBegan(this);
+}
+
+void TextField::closeKeyboard()
+{
+    RefPtr<TextField> keep(this);
+    endEditing(true);
+}
+
+void TextField::endEditing(bool notify)
+{
+    if (!editing) return;
+    editing = false;
+    impl->composition.clear();
+    if (TextFieldHooks::focused == this) TextFieldHooks::focused = nullptr;
+    if (TextInput::getTarget() == this) TextInput::setTarget(nullptr);
+    if (impl->startedTextInput) {
+        impl->startedTextInput = false;
+        // Another field may have taken over text input already.
+        if (Platform* platform = Platform::get(); platform && !TextFieldHooks::focused) platform->stopTextInput();
+    }
+    unschedule(BlinkKey);
+    refresh();
+    if (notify && delegate) delegate->onEditingEnded(this);
+}
+
+void TextField::onEnter()
+{
+    Node::onEnter();
+    // A field given focus before it was placed tells the input method where
+    // it really is.
+    if (editing && impl->startedTextInput) {
+        if (Platform* platform = Platform::get()) platform->startTextInput(pixelRect());
+    }
+}
+
+void TextField::onExit()
+{
+    impl->pressing = false;
+    endEditing(false);
+    Node::onExit();
+}
+
+// --- editing --------------------------------------------------------------------
+
+void TextField::insertText(const std::string& utf8)
+{
+    if (!editing) return;
+    impl->composition.clear();
+    impl->compositionCursor = 0;
+    insertAtCaret(utf8, true);
+}
+
+void TextField::setComposition(const std::string& utf8, int cursor)
+{
+    if (!editing) return;
+    impl->composition = toOneLine(repairUtf8(utf8));
+    impl->compositionCursor = std::clamp(cursor, 0, countChars(impl->composition));
+    restartBlink();
+    refresh();
+}
+
+void TextField::insertAtCaret(const std::string& utf8, bool notify)
+{
+    std::string clean = toOneLine(repairUtf8(utf8));
+    int count = countChars(clean);
+    if (maxLength > 0) {
+        const int room = std::max(0, maxLength - countChars(text));
+        if (count > room) {
+            clean.resize(byteOfChar(clean, room));
+            count = room;
+        }
+    }
+    if (count == 0) {
+        refresh();
+        return;
+    }
+    text.insert(byteOfChar(text, caret), clean);
+    caret += count;
+    restartBlink();
+    refresh();
+    if (notify && delegate) {
+        RefPtr<TextField> keep(this);
+        const std::string now = text;
+        delegate->onTextChanged(this, now);
+    }
+}
+
+void TextField::removeRange(int fromChar, int toChar)
+{
+    const std::size_t from = byteOfChar(text, fromChar), to = byteOfChar(text, toChar);
+    if (from >= to) return;
+    text.erase(from, to - from);
+    caret = fromChar;
+    restartBlink();
+    refresh();
+    if (delegate) {
+        RefPtr<TextField> keep(this);
+        const std::string now = text;
+        delegate->onTextChanged(this, now);
+    }
+}
+
+bool TextField::handleKey(KeyCode key)
+{
+    const bool composing = !impl->composition.empty();
+    const int length = countChars(text);
+    switch (key) {
+        case KeyCode::Enter:
+            // While composing, Enter belongs to the input method (it commits).
+            if (composing) return true;
+            TextFieldHooks::swallowRelease = KeyCode::Enter;
+            if (delegate) delegate->onReturn(this);
+            endEditing(true);
+            return true;
+        case KeyCode::Escape:
+            TextFieldHooks::swallowRelease = KeyCode::Escape;
+            endEditing(true);
+            return true;
+        case KeyCode::Tab:
+            if (onTab) {
+                auto moveOn = onTab;
+                moveOn(this);
+            }
+            return true;
+        case KeyCode::Backspace:
+            if (!composing && caret > 0) removeRange(caret - 1, caret);
+            return true;
+        case KeyCode::Delete:
+            if (!composing && caret < length) removeRange(caret, caret + 1);
+            return true;
+        case KeyCode::Left:
+        case KeyCode::Right:
+        case KeyCode::Home:
+        case KeyCode::End:
+            if (composing) return true;
+            if (key == KeyCode::Left) caret = std::max(0, caret - 1);
+            if (key == KeyCode::Right) caret = std::min(length, caret + 1);
+            if (key == KeyCode::Home) caret = 0;
+            if (key == KeyCode::End) caret = length;
+            restartBlink();
+            refresh();
+            return true;
+        case KeyCode::Paste:
+            if (Platform* platform = Platform::get()) {
+                impl->composition.clear();
+                insertAtCaret(platform->getClipboardText(), true);
+            }
+            return true;
+        default:
+            return true;
+    }
+}
+
+void TextField::placeCaretAt(float localX)
+{
+    // The character boundary nearest to the tap; widths grow with the
+    // number of characters, so a binary search finds it.
+    const float x = localX - Padding - impl->scrollX;
+    int lo = 0, hi = countChars(text);
+    while (lo < hi) {
+        const int mid = (lo + hi) / 2;
+        if (measure(text.substr(0, byteOfChar(text, mid + 1))) <= x) {
+            lo = mid + 1;
+        } else {
+            hi = mid;
+        }
+    }
+    // lo: characters ending left of x; the next boundary may be nearer.
+    if (lo < countChars(text)) {
+        const float left = measure(text.substr(0, byteOfChar(text, lo)));
+        const float right = measure(text.substr(0, byteOfChar(text, lo + 1)));
+        if (x - left > right - x) ++lo;
+    }
+    impl->composition.clear();
+    caret = lo;
+    restartBlink();
+    refresh();
+}
+
+// --- touches --------------------------------------------------------------------
+
+void TextField::setTouchEnabled(bool enabled)
+{
+    if (enabled == touchEnabled) return;
+    touchEnabled = enabled;
+    if (!enabled && impl->pressing) impl->pressSpoiled = true;
+}
+
+bool TextField::hitTest(const Vec2& world) const
+{
+    const Size s = getContentSize();
+    return Rect(0, 0, s.width, s.height).containsPoint(convertToNodeSpace(world)) &&
+           ScrollView::isPointVisible(this, world);
+}
+
+bool TextField::touchBegan(Touch* touch)
+{
+    if (!touchEnabled || !hitTest(touch->getLocation())) return false;
+    impl->pressing = true;
+    impl->pressSpoiled = false;
+    impl->touchId = touch->getId();
+    return true;
+}
+
+void TextField::touchEnded(Touch* touch)
+{
+    if (!impl->pressing || touch->getId() != impl->touchId) return;
+    impl->pressing = false;
+    if (impl->pressSpoiled || !touchEnabled || !hitTest(touch->getLocation())) return;
+    RefPtr<TextField> keep(this);
+    const float x = convertToNodeSpace(touch->getLocation()).x;
+    openKeyboard();
+    if (editing) placeCaretAt(x);
+}
+
+}  // namespace kite

@@ -1,0 +1,71 @@
+// Every screen of the app, drawn headless and compared with its reference
+// picture in tests/golden/ (ROTASELECT_UPDATE_GOLDEN=1 rewrites them).
+#include "Database.h"
+#include "SceneFixture.h"
+
+namespace scenetest {
+namespace {
+
+class HomeSceneGoldenTest : public SceneFixture, public ::testing::WithParamInterface<const char*> {
+protected:
+    void SetUp() override
+    {
+        store()->setString("currentTheme", GetParam());
+        ASSERT_TRUE(restart());
+        Config::seedRandom(424242);
+    }
+
+    void expectScreen(const std::string& screen)
+    {
+        harness.advance(1.0);
+        std::vector<std::uint32_t> rgba;
+        int width = 0, height = 0;
+        ASSERT_TRUE(harness.screenshot(rgba, width, height));
+        const std::string reference =
+            std::string(ROTASELECT_SOURCE_DIR) + "/tests/golden/" + screen + "-" + GetParam() + ".png";
+        EXPECT_TRUE(kite::testing::matchesGolden(reference, rgba, width, height)) << reference;
+    }
+};
+
+TEST_P(HomeSceneGoldenTest, HomeAndSettings)
+{
+    expectScreen("home");
+    tapThemed("icon-setting.png");
+    expectScreen("settings");
+}
+
+TEST_P(HomeSceneGoldenTest, TitlesDrawAndResult)
+{
+    enterTitlesFor(6);
+    typeTitle(0, "Pizza");
+    typeTitle(1, "\xE5\xA3\xBD\xE5\x8F\xB8 Sushi");
+    typeTitle(2, "Tacos");
+    expectScreen("titles");
+    startDraw();
+    expectScreen("draw");
+    spinToResult();
+    expectScreen("result");
+}
+
+TEST_P(HomeSceneGoldenTest, LoadPopupWithRowsAndThemePreview)
+{
+    {
+        Database db;
+        db.initDB();
+        db.addOptionList("Lunch", {"Pizza", "Sushi"});
+        db.addOptionList("Weekend \xE8\xA8\x88\xE5\x8A\x83", {"Hike", "Movie", "Museum"});
+        db.addOptionList("Chores", {"Dishes", "Laundry"});
+    }
+    enterTitlesFor(3);
+    tapThemed("btn-load.png");
+    expectScreen("load");
+    harness.key(kite::KeyCode::Back);
+    harness.key(kite::KeyCode::Back);
+    tapThemed("icon-theme.png");
+    expectScreen("theme-preview");
+}
+
+INSTANTIATE_TEST_SUITE_P(Themes, HomeSceneGoldenTest, ::testing::Values("default", "halloween"));
+
+}  // namespace
+}  // namespace scenetest

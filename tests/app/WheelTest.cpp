@@ -1,0 +1,356 @@
+// Building and drawing the wheel: sectors, labels, colours, the display tree.
+#include <algorithm>
+#include <cmath>
+#include <set>
+
+#include "WheelFixture.h"
+#include "scene/DrawNode.h"
+#include "scene/Label.h"
+#include "scene/Sprite.h"
+
+namespace wheeltest {
+namespace {
+
+std::vector<kite::DrawNode*> wedgesOf(kite::Node* layer)
+{
+    std::vector<kite::DrawNode*> wedges;
+    for (kite::Node* child : layer->getChildren()) {
+        if (auto* wedge = dynamic_cast<kite::DrawNode*>(child)) wedges.push_back(wedge);
+    }
+    return wedges;
+}
+
+std::vector<kite::Label*> labelsOf(kite::Node* layer)
+{
+    std::vector<kite::Label*> labels;
+    for (kite::Node* child : layer->getChildren()) {
+        if (auto* label = dynamic_cast<kite::Label*>(child)) labels.push_back(label);
+    }
+    return labels;
+}
+
+// Clockwise angle from 12 o'clock of a point around the centre, in [0, 360).
+float clockwiseFromTop(kite::Vec2 p)
+{
+    float a = 90 - std::atan2(p.y, p.x) * 180 / pi;
+    while (a < 0) a += 360;
+    while (a >= 360) a -= 360;
+    return a;
+}
+
+class WheelBuildTest : public WheelFixture {};
+
+struct SectorCase {
+    int options;
+    int sectors;
+};
+
+class WheelSectorTest : public WheelFixture, public ::testing::WithParamInterface<SectorCase> {};
+
+TEST_P(WheelSectorTest, SectorsShowOptionsInTurnClockwiseFromThePointer)
+{
+    const auto [n, expectedSectors] = GetParam();
+    build(n);
+    ASSERT_EQ(wheel->getSectorCount(), expectedSectors);
+    const float s = 360.0f / expectedSectors;
+
+    const auto wedges = wedgesOf(wheelLayer());
+    ASSERT_EQ(static_cast<int>(wedges.size()), expectedSectors);
+    for (int j = 0; j < expectedSectors; ++j) {
+        SCOPED_TRACE("wedge " + std::to_string(j));
+        EXPECT_EQ(wedges[j]->getLocalZOrder(), 0);
+        EXPECT_FLOAT_EQ(wedges[j]->getRotation(), -90 + s * j);
+        ASSERT_EQ(wedges[j]->getPolygonCount(), 1u);
+        const auto& polygon = wedges[j]->getPolygons()[0];
+        ASSERT_EQ(polygon.vertices.size(), 258u);
+        EXPECT_EQ(polygon.vertices.front(), kite::Vec2(0, 0));
+        EXPECT_NEAR(polygon.vertices[1].x, 510, 1e-3);
+        EXPECT_NEAR(polygon.vertices[1].y, 0, 1e-3);
+        const kite::Vec2 rim = polygon.vertices.back();
+        EXPECT_NEAR(std::atan2(rim.y, rim.x) * 180 / pi, s, 1e-3);
+        EXPECT_NEAR(rim.length(), 510, 1e-2);
+        EXPECT_EQ(polygon.borderWidth, 0);
+    }
+
+    // Sector k carries tag k and the title of option k mod n; each option
+    // lists exactly its own labels.
+    const auto labels = labelsOf(wheelLayer());
+    ASSERT_EQ(static_cast<int>(labels.size()), expectedSectors);
+    std::set<int> tags;
+    for (kite::Label* label : labels) tags.insert(label->getTag());
+    EXPECT_EQ(static_cast<int>(tags.size()), expectedSectors);
+    for (int k = 0; k < expectedSectors; ++k) {
+        SCOPED_TRACE("sector " + std::to_string(k));
+        auto* label = dynamic_cast<kite::Label*>(wheelLayer()->getChildByTag(k));
+        ASSERT_NE(label, nullptr);
+        EXPECT_EQ(label->getString(), "Option " + std::to_string(k % n));
+        EXPECT_EQ(label->getLocalZOrder(), 1);
+        const auto& list = items.at(k % n)->getLabelList();
+        EXPECT_TRUE(list.contains(label));
+    }
+    std::size_t listed = 0;
+    for (WheelItem* item : items) listed += item->getLabelList().size();
+    EXPECT_EQ(static_cast<int>(listed), expectedSectors);
+}
+
+INSTANTIATE_TEST_SUITE_P(OptionCounts, WheelSectorTest,
+                         ::testing::Values(SectorCase{2, 6}, SectorCase{3, 6}, SectorCase{4, 8},
+                                           SectorCase{5, 5}, SectorCase{6, 6}, SectorCase{7, 7},
+                                           SectorCase{8, 8}, SectorCase{13, 13}),
+                         [](const auto& info) { return "n" + std::to_string(info.param.options); });
+
+struct StyleCase {
+    int options;
+    float fontSize;
+    float angleOffset;
+};
+
+class WheelLabelStyleTest : public WheelFixture, public ::testing::WithParamInterface<StyleCase> {};
+
+// Labels sit at radius 450 on their sector's middle, nudged clockwise by an
+// offset that shrinks as the options grow, and read inwards to the hub.
+TEST_P(WheelLabelStyleTest, SizeLineHeightAndPlaceFollowTheOptionCount)
+{
+    const StyleCase c = GetParam();
+    build(c.options);
+    const int sectors = wheel->getSectorCount();
+    const float s = 360.0f / sectors;
+    for (int k : {0, 1, sectors / 2, sectors - 1}) {
+        SCOPED_TRACE("sector " + std::to_string(k));
+        auto* label = dynamic_cast<kite::Label*>(wheelLayer()->getChildByTag(k));
+        ASSERT_NE(label, nullptr);
+        EXPECT_EQ(label->getFontSize(), c.fontSize);
+        EXPECT_EQ(label->getLineHeight(), c.fontSize - 5);
+        EXPECT_EQ(label->getMaxLineWidth(), 280);
+        EXPECT_EQ(label->getFont(), "fonts/DroidSansFallback.ttf");
+        EXPECT_EQ(label->getHorizontalAlignment(), kite::TextHAlignment::Left);
+        EXPECT_EQ(label->getVerticalAlignment(), kite::TextVAlignment::Top);
+        EXPECT_EQ(label->getAnchorPoint(), kite::Vec2(0, 0.5f));
+        EXPECT_EQ(label->getColor(), kite::Color3B::white());
+
+        const kite::Vec2 p = label->getPosition();
+        EXPECT_NEAR(p.length(), 450, 1e-3);
+        float expected = (k + 0.5f) * s + c.angleOffset;
+        if (expected >= 360) expected -= 360;
+        EXPECT_NEAR(clockwiseFromTop(p), expected, 2e-3);
+        // The label's x axis (turned clockwise by its rotation) points at the hub.
+        const float r = label->getRotation() * pi / 180;
+        const kite::Vec2 axis(std::cos(-r), std::sin(-r));
+        EXPECT_NEAR(axis.x, -p.x / 450, 1e-4);
+        EXPECT_NEAR(axis.y, -p.y / 450, 1e-4);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(OptionCounts, WheelLabelStyleTest,
+                         ::testing::Values(StyleCase{2, 65, 2.4f}, StyleCase{19, 65, 2.4f},
+                                           StyleCase{20, 60, 2.2f}, StyleCase{29, 60, 2.2f},
+                                           StyleCase{30, 50, 2.0f}, StyleCase{39, 50, 2.0f},
+                                           StyleCase{40, 40, 1.2f}, StyleCase{99, 40, 1.2f},
+                                           StyleCase{100, 30, 1.2f}, StyleCase{149, 30, 1.2f},
+                                           StyleCase{150, 18, 0.5f}, StyleCase{999, 18, 0.5f}),
+                         [](const auto& info) { return "n" + std::to_string(info.param.options); });
+
+struct ColourCase {
+    std::string theme;
+    int options;
+    std::vector<int> wedgeColours;  // index into the theme's colour list, per wedge
+};
+
+class WheelColourTest : public WheelFixture, public ::testing::WithParamInterface<ColourCase> {};
+
+// Wedges take the theme's colours in turn; the last wedge, which touches
+// wedge 0, never repeats colour 0.
+TEST_P(WheelColourTest, WedgeColoursCycleWithoutRepeatingAcrossTheJoin)
+{
+    const ColourCase& c = GetParam();
+    build(c.options, Settings{.theme = c.theme});
+    Config config;
+    const auto colours = config.getColorList();
+    const auto wedges = wedgesOf(wheelLayer());
+    ASSERT_EQ(wedges.size(), c.wedgeColours.size());
+    for (std::size_t j = 0; j < wedges.size(); ++j) {
+        EXPECT_EQ(wedges[j]->getPolygons().at(0).fill, colours.at(c.wedgeColours[j])) << "wedge " << j;
+    }
+    EXPECT_TRUE(harness.logged("colorList.size(): " + std::to_string(colours.size())));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Themes, WheelColourTest,
+    ::testing::Values(ColourCase{"new-year", 5, {0, 1, 2, 3, 1}},                  // C = 4, N = 5
+                      ColourCase{"halloween", 7, {0, 1, 2, 0, 1, 2, 1}},           // C = 3, N = 7
+                      ColourCase{"wild-party", 3, {0, 1, 2, 0, 1, 2}},             // C = 3, N = 6
+                      ColourCase{"default", 10, {0, 1, 2, 3, 4, 5, 6, 7, 8, 1}}),  // C = 9, N = 10
+    [](const auto& info) { return "n" + std::to_string(info.param.options); });
+
+// What the user sees: sector k (clockwise from the pointer) on screen is
+// filled with the colour of wedge k + 1, and the first sector shows option 0.
+TEST_F(WheelBuildTest, ScreenShowsEachSectorInItsWedgeColour)
+{
+    build(5, Settings{.theme = "new-year"});
+    harness.frame();
+    std::vector<std::uint32_t> pixels;
+    int width = 0, height = 0;
+    ASSERT_TRUE(harness.screenshot(pixels, width, height));
+    ASSERT_EQ(width, 768);
+    Config config;
+    const auto colours = config.getColorList();
+    const int wedgeColour[] = {0, 1, 2, 3, 1};
+    const float s = 72;
+    for (int k = 0; k < 5; ++k) {
+        SCOPED_TRACE("sector " + std::to_string(k));
+        // Near the rim, clear of the labels (which run inwards from 450).
+        const float cw = (k + 0.5f) * s * pi / 180;
+        const float scale = width / 1536.0f;
+        const int px = static_cast<int>(centreX * scale + 480 * scale * std::sin(cw));
+        const int py = static_cast<int>(height - (centreY * scale + 480 * scale * std::cos(cw)));
+        const std::uint32_t pixel = pixels[static_cast<std::size_t>(py * width + px)];
+        const kite::Color4B expected = kite::toColor4B(colours[wedgeColour[(k + 1) % 5]]);
+        // RGBA in memory order.
+        const auto* bytes = reinterpret_cast<const std::uint8_t*>(&pixel);
+        EXPECT_NEAR(bytes[0], expected.r, 6);
+        EXPECT_NEAR(bytes[1], expected.g, 6);
+        EXPECT_NEAR(bytes[2], expected.b, 6);
+    }
+}
+
+TEST_F(WheelBuildTest, DisplayTreeInDrawingOrder)
+{
+    build(7, Settings{.theme = "christmas"});
+    const auto& children = wheel->getChildren();
+    ASSERT_EQ(children.size(), 6u);
+    EXPECT_EQ(wheel->getContentSize(), kite::Size(1100, 1099));
+
+    struct Expect {
+        const char* file;  // empty: a layer
+        kite::Vec2 anchor, position;
+    };
+    const Expect expected[] = {
+        {"", {0, 0}, {0, 0}},
+        {"images/christmas/wheel-long-shadow.png", {0, 0}, {-500, -1050}},
+        {"", {0, 0}, {0, 0}},
+        {"images/christmas/wheel-pointer-2.png", {0.5f, 1}, {0, 585}},
+        {"images/christmas/wheel-pointer-1.png", {0.5f, 0.5f}, {0, 620}},
+        {"images/christmas/wheel-middle-spin.png", {0.5f, 0.5f}, {0, 0}},
+    };
+    for (std::size_t i = 0; i < children.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(children[i]->getAnchorPoint(), expected[i].anchor);
+        EXPECT_EQ(children[i]->getPosition(), expected[i].position);
+        auto* sprite = dynamic_cast<kite::Sprite*>(children[i]);
+        if (*expected[i].file) {
+            ASSERT_NE(sprite, nullptr);
+            EXPECT_EQ(sprite->getFile(), expected[i].file);
+        } else {
+            EXPECT_EQ(children[i]->getContentSize(), kite::Size(1100, 1099));
+        }
+    }
+    EXPECT_EQ(children[2], wheelLayer());
+    EXPECT_EQ(children[3]->getTag(), 200);
+
+    // The ring turns with the wedges, above them and the labels.
+    kite::Sprite* ring = nullptr;
+    for (kite::Node* child : wheelLayer()->getChildren()) {
+        if (auto* sprite = dynamic_cast<kite::Sprite*>(child)) ring = sprite;
+    }
+    ASSERT_NE(ring, nullptr);
+    EXPECT_EQ(ring->getFile(), "images/christmas/wheel-outer.png");
+    EXPECT_EQ(ring->getLocalZOrder(), 3);
+    EXPECT_EQ(ring->getPosition(), kite::Vec2(-550, -550));
+    EXPECT_EQ(wheelLayer()->getSortedChildren().back(), ring);
+    EXPECT_TRUE(wheelLayer()->isRenderCacheEnabled());
+}
+
+TEST_F(WheelBuildTest, RandomResultsShuffleTheScenesListAndTheLabelsFollow)
+{
+    const int n = 8;
+    build(n, Settings{.randomResult = true});
+    std::vector<std::string> order;
+    for (WheelItem* item : items) order.push_back(item->getTitle()->getString());
+    EXPECT_NE(order, optionTitles(n));
+    std::vector<std::string> sorted = order;
+    std::sort(sorted.begin(), sorted.end());
+    EXPECT_EQ(sorted, optionTitles(n));
+    for (int k = 0; k < n; ++k) {
+        auto* label = dynamic_cast<kite::Label*>(wheelLayer()->getChildByTag(k));
+        EXPECT_EQ(label->getString(), order[k]);
+    }
+
+    // Off: the entered order, option 0 first clockwise from the pointer.
+    wheel->removeFromParent();
+    build(n);
+    for (int k = 0; k < n; ++k)
+        EXPECT_EQ(items.at(k)->getTitle()->getString(), "Option " + std::to_string(k));
+}
+
+TEST_F(WheelBuildTest, LeavingTheScreenDestroysTheWheel)
+{
+    const long before = kite::Ref::liveCount();
+    build(7);
+    harness.clearLog();
+    wheel->removeFromParent();
+    wheel = nullptr;
+    EXPECT_TRUE(harness.logged("onExit"));
+    // The items still list the labels; once they go, nothing of the wheel is left.
+    items.clear();
+    harness.frame();
+    EXPECT_EQ(kite::Ref::liveCount(), before);
+}
+
+TEST_F(WheelBuildTest, EmptyAndVeryLongTitlesDrawAndWrap)
+{
+    build(3, {}, {"", std::string(10000, 'W'), "Lorem ipsum dolor sit amet, consectetur adipiscing elit"});
+    harness.advance(0.1);
+    auto* empty = dynamic_cast<kite::Label*>(wheelLayer()->getChildByTag(0));
+    auto* huge = dynamic_cast<kite::Label*>(wheelLayer()->getChildByTag(1));
+    auto* words = dynamic_cast<kite::Label*>(wheelLayer()->getChildByTag(2));
+    EXPECT_EQ(empty->getString(), "");
+    EXPECT_EQ(empty->getContentSize().width, 0);
+    EXPECT_GT(huge->getLineCount(), 10);
+    EXPECT_LE(huge->getContentSize().width, 280);
+    EXPECT_GT(words->getLineCount(), 1);
+    EXPECT_LE(words->getContentSize().width, 280);
+    std::vector<std::uint32_t> pixels;
+    int width = 0, height = 0;
+    EXPECT_TRUE(harness.screenshot(pixels, width, height));
+}
+
+TEST_F(WheelBuildTest, FewerThanTwoOptionsBuildNoSectors)
+{
+    for (int n : {1, 0}) {
+        SCOPED_TRACE(n);
+        harness.clearLog();
+        build(n, {}, {"Only"});
+        EXPECT_EQ(wheel->getSectorCount(), 0);
+        EXPECT_EQ(wheelLayer(), nullptr);
+        bool checked = false;
+        for (const std::string& line : harness.log())
+            checked = checked || line.find("check failed") != std::string::npos;
+        EXPECT_TRUE(checked);
+        // A touch on it does nothing and nothing breaks.
+        sweep(45, 10, 5);
+        harness.advance(1);
+        wheel->removeFromParent();
+        wheel = nullptr;
+    }
+}
+
+TEST(WheelAngles, UtilityFunctions)
+{
+    EXPECT_DOUBLE_EQ(Wheel::degrees_to_radian(180), 3.141592653589793);
+    const std::pair<float, float> differences[] = {{10, 350}, {350, 10}, {180, 0}, {0, 180}, {-170, 30}};
+    const float expected[] = {20, -20, -180, -180, 160};
+    for (std::size_t i = 0; i < std::size(differences); ++i) {
+        EXPECT_FLOAT_EQ(Wheel::getAngleDifference(differences[i].first, differences[i].second), expected[i])
+            << i;
+    }
+    EXPECT_FLOAT_EQ(Wheel::getAngleOfTwoVectors({0, 0}, {0, 10}), -90);
+    EXPECT_FLOAT_EQ(Wheel::getAngleOfTwoVectors({5, 5}, {5, -5}), 90);
+    const std::pair<float, float> mapped[] = {{0, 0},     {180, 180}, {90, 90},   {-1, 359},
+                                              {-90, 270}, {-91, 269}, {-180, 180}};
+    for (auto [in, out] : mapped) {
+        EXPECT_FLOAT_EQ(Wheel::changingAngleAccordingToCoordinateSystem({}, {}, in), out) << in;
+    }
+}
+
+}  // namespace
+}  // namespace wheeltest

@@ -1,0 +1,177 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "render/Renderer.h"
+#include "render/Utf8.h"
+#include "scene/Label.h"
+#include "scene/Scene.h"
+#include "system/Application.h"
+#include "system/Director.h"
+#include "system/RenderView.h"
+#include "testing/Harness.h"
+
+using kite::Label;
+using kite::Vec2;
+
+namespace {
+
+// An app whose one scene is built by the test, in the app's 1536 × 2048
+// design area.
+class SceneApp : public kite::Application {
+public:
+    explicit SceneApp(std::function<void(kite::Scene*)> build) : build(std::move(build)) {}
+    bool onLaunched() override
+    {
+        kite::Director* director = kite::Director::getInstance();
+        kite::RenderView* view = kite::RenderView::create("Rotaselect");
+        director->setRenderView(view);
+        view->setDesignResolutionSize(1536, 2048, kite::ResolutionPolicy::NoBorder);
+        kite::Scene* scene = kite::Scene::create();
+        build(scene);
+        director->runWithScene(scene);
+        return true;
+    }
+
+private:
+    std::function<void(kite::Scene*)> build;
+};
+
+struct Frame {
+    std::vector<std::uint32_t> rgba;
+    int width = 0, height = 0;
+    kite::Color4B at(int x, int y) const
+    {
+        return kite::pixelColor(rgba[static_cast<std::size_t>(y) * width + x]);
+    }
+};
+
+// The design-unit rectangle of a glyph box of `label`, in frame pixels.
+kite::Rect boxInPixels(const Label* label, const kite::Rect& box)
+{
+    kite::AffineTransform toPixels =
+        kite::Director::getInstance()->getRenderView()->getDesignToPixels().concat(
+            label->getNodeToWorldTransform());
+    return toPixels.apply(box);
+}
+
+// Pixels in the rectangle (shrunk a little, so neighbours do not count) that
+// match `ink`.
+int inkIn(const Frame& frame, const kite::Rect& r, const std::function<bool(kite::Color4B)>& ink)
+{
+    int count = 0;
+    int x0 = std::max(0, static_cast<int>(r.getMinX() + 1)),
+        x1 = std::min(frame.width, static_cast<int>(r.getMaxX() - 1));
+    int y0 = std::max(0, static_cast<int>(r.getMinY() + 1)),
+        y1 = std::min(frame.height, static_cast<int>(r.getMaxY() - 1));
+    for (int y = y0; y < y1; ++y) {
+        for (int x = x0; x < x1; ++x) count += ink(frame.at(x, y));
+    }
+    return count;
+}
+
+bool whiteInk(kite::Color4B c)
+{
+    return c.r > 128 && c.g > 128 && c.b > 128;
+}
+
+class LabelDraw : public ::testing::Test {
+protected:
+    Frame run(std::function<void(kite::Scene*)> build)
+    {
+        SceneApp app(std::move(build));
+        EXPECT_TRUE(harness.launch(app));
+        harness.frame();
+        Frame frame;
+        EXPECT_TRUE(harness.screenshot(frame.rgba, frame.width, frame.height));
+        return frame;
+    }
+    kite::testing::Harness harness;
+};
+
+// Every glyph of a title mixing five scripts leaves ink where the layout put
+// it: no glyph is missing or drawn as an empty box.
+TEST_F(LabelDraw, AMixedScriptTitleDrawsEveryGlyph)
+{
+    const std::string title = "Pizza Ωμέγα Жук 中文字 日本語 한국어";
+    Label* label = nullptr;
+    Frame frame = run([&](kite::Scene* scene) {
+        label = Label::createWithTTF(title, "fonts/DroidSansFallback.ttf", 70);
+        label->setPosition(768, 1024);
+        scene->addChild(label);
+    });
+    ASSERT_NE(label, nullptr);
+    auto glyphs = label->getGlyphs();
+    ASSERT_EQ(glyphs.size(), kite::decodeUtf8(title).size());
+    for (const Label::Glyph& g : glyphs) {
+        if (g.codepoint == ' ') continue;
+        SCOPED_TRACE(static_cast<unsigned>(g.codepoint));
+        EXPECT_GT(inkIn(frame, boxInPixels(label, g.box), whiteInk), 3) << g.fontFile;
+    }
+    // Between the words there is nothing.
+    for (const Label::Glyph& g : glyphs) {
+        if (g.codepoint == ' ') {
+            EXPECT_EQ(inkIn(frame, boxInPixels(label, g.box), whiteInk), 0);
+        }
+    }
+}
+
+TEST_F(LabelDraw, TextTakesTheDisplayedColourAndOpacity)
+{
+    struct Case {
+        const char* name;
+        kite::Color3B parentColour;
+        std::uint8_t parentOpacity;
+        kite::Color3B labelColour;
+        std::function<bool(kite::Color4B)> ink;
+    };
+    const Case cases[] = {
+        {"own colour", kite::Color3B::white(), 255, kite::Color3B(255, 0, 0),
+         [](kite::Color4B c) { return c.r > 128 && c.g < 40 && c.b < 40; }},
+        {"colour passed down", kite::Color3B(0, 255, 0), 255, kite::Color3B::white(),
+         [](kite::Color4B c) { return c.g > 128 && c.r < 40 && c.b < 40; }},
+        {"faded out", kite::Color3B::white(), 0, kite::Color3B::white(),
+         [](kite::Color4B c) { return c.r > 20 || c.g > 20 || c.b > 20; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Label* label = nullptr;
+        Frame frame = run([&](kite::Scene* scene) {
+            kite::Node* parent = kite::Node::create();
+            parent->setCascadeColorEnabled(true);
+            parent->setCascadeOpacityEnabled(true);
+            parent->setColor(c.parentColour);
+            parent->setOpacity(c.parentOpacity);
+            label = Label::createWithSystemFont("HHHH", "Arial-BoldMT", 120);
+            label->setColor(c.labelColour);
+            label->setPosition(768, 1024);
+            parent->addChild(label);
+            scene->addChild(parent);
+        });
+        kite::Rect all = boxInPixels(label, kite::Rect(kite::Vec2(), label->getContentSize()));
+        int inked = inkIn(frame, all, c.ink);
+        if (c.parentOpacity == 0) {
+            EXPECT_EQ(inked, 0);
+        } else {
+            EXPECT_GT(inked, 100);
+        }
+        harness.shutdown();
+    }
+}
+
+TEST_F(LabelDraw, AnEmptyLabelDrawsNothing)
+{
+    Label* label = nullptr;
+    Frame frame = run([&](kite::Scene* scene) {
+        label = Label::createWithTTF("", "fonts/DroidSansFallback.ttf", 65);
+        label->setPosition(768, 1024);
+        scene->addChild(label);
+    });
+    EXPECT_EQ(label->getContentSize().width, 0);
+    EXPECT_EQ(
+        inkIn(frame, kite::Rect(0, 0, static_cast<float>(frame.width), static_cast<float>(frame.height)),
+              whiteInk),
+        0);
+}
+
+}  // namespace
