@@ -90,12 +90,13 @@ BENCHMARK(BM_ReadBackLists)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
-// The share of the read above spent on checking the file before use.
-void BM_FileCheckOf100ListsOf50Titles(benchmark::State& state)
+// The share of each operation spent on checking the file before use, for
+// state.range(0) lists of state.range(1) titles.
+void BM_FileCheck(benchmark::State& state)
 {
     Store store;
-    const auto list = titles(50);
-    for (int l = 0; l < 100; ++l) store.database.addOptionList("list " + std::to_string(l), list);
+    const auto list = titles(static_cast<int>(state.range(1)));
+    for (int l = 0; l < state.range(0); ++l) store.database.addOptionList("list " + std::to_string(l), list);
     const std::string path = store.path();
     for (auto _ : state) {
         sqlite3* db = nullptr;
@@ -104,7 +105,7 @@ void BM_FileCheckOf100ListsOf50Titles(benchmark::State& state)
         sqlite3_close(db);
     }
 }
-BENCHMARK(BM_FileCheckOf100ListsOf50Titles)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_FileCheck)->Args({100, 50})->Args({100, 999})->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

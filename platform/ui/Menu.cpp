@@ -9,7 +9,10 @@
 
 namespace kite {
 
-Menu* Menu::create() { return createWithItems({}); }
+Menu* Menu::create()
+{
+    return createWithItems({});
+}
 
 Menu* Menu::create(std::initializer_list<MenuItem*> items)
 {
@@ -27,7 +30,10 @@ Menu* Menu::createWithItems(const std::vector<MenuItem*>& items)
     return nullptr;
 }
 
-bool Menu::init() { return initWithItems({}); }
+bool Menu::init()
+{
+    return initWithItems({});
+}
 
 bool Menu::initWithItems(const std::vector<MenuItem*>& items)
 {

@@ -28,9 +28,15 @@ void MenuItem::activate()
     action(this);
 }
 
-void MenuItem::selected() { isItemSelected = true; }
+void MenuItem::selected()
+{
+    isItemSelected = true;
+}
 
-void MenuItem::unselected() { isItemSelected = false; }
+void MenuItem::unselected()
+{
+    isItemSelected = false;
+}
 
 // --- ImageMenuItem -------------------------------------------------------------
 

@@ -52,9 +52,9 @@ struct ScrollView::Impl {
 
     bool tracking = false;
     int touchId = -1;
-    Vec2 startLocal;    // where the finger came down, in view coordinates
-    Vec2 anchorLocal;   // where the drag took hold
-    Vec2 anchorRaw;     // the offset at that moment, before resistance
+    Vec2 startLocal;   // where the finger came down, in view coordinates
+    Vec2 anchorLocal;  // where the drag took hold
+    Vec2 anchorRaw;    // the offset at that moment, before resistance
     struct Sample {
         double time;
         Vec2 offset;
@@ -83,7 +83,10 @@ ScrollView* ScrollView::create(const Size& size, Node* content)
     return nullptr;
 }
 
-ScrollView::~ScrollView() { delete impl; }
+ScrollView::~ScrollView()
+{
+    delete impl;
+}
 
 bool ScrollView::initWithViewSize(const Size& size, Node* content)
 {
@@ -160,22 +163,32 @@ Size ScrollView::getContainerSize() const
     return Size(s.width * container->getScaleX(), s.height * container->getScaleY());
 }
 
-Vec2 ScrollView::getContentOffset() const { return container ? container->getPosition() : Vec2(); }
+Vec2 ScrollView::getContentOffset() const
+{
+    return container ? container->getPosition() : Vec2();
+}
 
 Vec2 ScrollView::minContainerOffset() const
 {
     const Size content = getContainerSize();
-    return Vec2(std::min(0.0f, viewSize.width - content.width), std::min(0.0f, viewSize.height - content.height));
+    return Vec2(std::min(0.0f, viewSize.width - content.width),
+                std::min(0.0f, viewSize.height - content.height));
 }
 
-Vec2 ScrollView::maxContainerOffset() const { return Vec2(0, 0); }
+Vec2 ScrollView::maxContainerOffset() const
+{
+    return Vec2(0, 0);
+}
 
 Vec2 ScrollView::scrollAxes() const
 {
     switch (direction) {
-        case Direction::Horizontal: return Vec2(1, 0);
-        case Direction::Vertical: return Vec2(0, 1);
-        case Direction::Both: break;
+        case Direction::Horizontal:
+            return Vec2(1, 0);
+        case Direction::Vertical:
+            return Vec2(0, 1);
+        case Direction::Both:
+            break;
     }
     return Vec2(1, 1);
 }
@@ -255,7 +268,10 @@ void ScrollView::setContentOffsetInDuration(const Vec2& offset, float seconds)
     updateSchedule();
 }
 
-bool ScrollView::isScrolling() const { return impl->animating || impl->decelerating; }
+bool ScrollView::isScrolling() const
+{
+    return impl->animating || impl->decelerating;
+}
 
 void ScrollView::stopScrolling()
 {
@@ -334,7 +350,10 @@ void ScrollView::setTouchEnabled(bool enabled)
     if (!enabled && impl->tracking) touchCancelled();
 }
 
-bool ScrollView::isTouchEnabled() const { return impl->touchEnabled; }
+bool ScrollView::isTouchEnabled() const
+{
+    return impl->touchEnabled;
+}
 
 bool ScrollView::touchBegan(Touch* touch)
 {
@@ -373,9 +392,9 @@ void ScrollView::touchMoved(Touch* touch)
 
     if (!dragging) {
         const Vec2 moved = local - impl->startLocal;
-        const float along = direction == Direction::Both ? moved.length()
+        const float along = direction == Direction::Both       ? moved.length()
                             : direction == Direction::Vertical ? std::fabs(moved.y)
-                                                                : std::fabs(moved.x);
+                                                               : std::fabs(moved.x);
         if (along <= DragThreshold) return;
         // The finger is scrolling: the press of whatever lies under it is
         // cancelled, and the content moves from here on (no jump).
@@ -453,9 +472,15 @@ bool ScrollView::wheel(const Vec2& location, float dx, float dy)
     // move up.
     Vec2 delta;
     switch (direction) {
-        case Direction::Vertical: delta = Vec2(0, dy); break;
-        case Direction::Horizontal: delta = Vec2(dx != 0 ? -dx : -dy, 0); break;
-        case Direction::Both: delta = Vec2(-dx, dy); break;
+        case Direction::Vertical:
+            delta = Vec2(0, dy);
+            break;
+        case Direction::Horizontal:
+            delta = Vec2(dx != 0 ? -dx : -dy, 0);
+            break;
+        case Direction::Both:
+            delta = Vec2(-dx, dy);
+            break;
     }
     const Vec2 target = clampOffset(getContentOffset() + delta * WheelStep);
     stopScrolling();
@@ -475,7 +500,10 @@ void ScrollView::setZoomScale(float scale)
     if (!bounceable) moveContainerTo(clampOffset(getContentOffset()));
 }
 
-float ScrollView::getZoomScale() const { return impl->zoom; }
+float ScrollView::getZoomScale() const
+{
+    return impl->zoom;
+}
 
 void ScrollView::visit(Renderer& renderer, const AffineTransform& parentToPixels)
 {

@@ -11,7 +11,10 @@ namespace kite {
 
 // --- TableViewCell --------------------------------------------------------------
 
-TableViewCell* TableViewCell::create() { return createWithInit(new (std::nothrow) TableViewCell()); }
+TableViewCell* TableViewCell::create()
+{
+    return createWithInit(new (std::nothrow) TableViewCell());
+}
 
 bool TableViewCell::init()
 {
@@ -29,9 +32,9 @@ struct TableView::Impl {
     std::map<std::size_t, RefPtr<TableViewCell>> built;
     std::deque<RefPtr<TableViewCell>> spare;
     std::size_t mostBuilt = 0;  // the most rows built at once
-    bool ready = false;   // set up; layout before that is skipped
-    bool placed = false;  // the offset has been put at the start once
-    bool busy = false;    // inside a layout or reload (the data source may call back)
+    bool ready = false;         // set up; layout before that is skipped
+    bool placed = false;        // the offset has been put at the start once
+    bool busy = false;          // inside a layout or reload (the data source may call back)
     bool layoutAgain = false;
     bool reloadAgain = false;
 };
@@ -47,7 +50,10 @@ TableView* TableView::create(TableViewDataSource* source, const Size& size)
     return nullptr;
 }
 
-TableView::~TableView() { delete impl; }
+TableView::~TableView()
+{
+    delete impl;
+}
 
 bool TableView::initWithSource(TableViewDataSource* source, const Size& size)
 {
@@ -81,7 +87,10 @@ void TableView::onLayoutChanged()
     reloadData();
 }
 
-float TableView::totalLength() const { return impl->positions.empty() ? 0 : impl->positions.back(); }
+float TableView::totalLength() const
+{
+    return impl->positions.empty() ? 0 : impl->positions.back();
+}
 
 Vec2 TableView::minContainerOffset() const
 {
@@ -280,7 +289,8 @@ void TableView::layoutCells()
         for (std::size_t i = first; i < last && !impl->layoutAgain && !impl->reloadAgain; ++i) {
             if (impl->built.count(i) || !dataSource) continue;
             TableViewCell* cell = dataSource->cellAt(this, i);
-            if (!KITE_CHECK(cell != nullptr, "return a cell (TableViewCell::create or dequeueCell) from cellAt")) {
+            if (!KITE_CHECK(cell != nullptr,
+                            "return a cell (TableViewCell::create or dequeueCell) from cellAt")) {
                 continue;
             }
             if (!KITE_CHECK(cell->getParent() == nullptr || cell->getParent() == container,

@@ -30,7 +30,10 @@ const Color3B PlaceholderColor(160, 160, 160);
 
 // --- UTF-8 --------------------------------------------------------------------
 
-bool isContinuation(unsigned char c) { return (c & 0xC0) == 0x80; }
+bool isContinuation(unsigned char c)
+{
+    return (c & 0xC0) == 0x80;
+}
 
 // Text is kept repaired (render/Utf8.h): the following take valid UTF-8.
 int countChars(const std::string& s)
@@ -216,7 +219,8 @@ bool TextField::initWithSize(const Size& size, NineSliceSprite* background)
     impl->touchListener->onTouchBegan = [this](Touch* t, Event*) { return touchBegan(t); };
     impl->touchListener->onTouchEnded = [this](Touch* t, Event*) { touchEnded(t); };
     impl->touchListener->onTouchCancelled = [this](Touch*, Event*) { impl->pressing = false; };
-    Director::getInstance()->getEventDispatcher()->addListenerWithSceneGraphPriority(impl->touchListener, this);
+    Director::getInstance()->getEventDispatcher()->addListenerWithSceneGraphPriority(impl->touchListener,
+                                                                                     this);
     return true;
 }
 
@@ -271,9 +275,15 @@ std::string TextField::getDisplayedText() const
     return text.substr(0, at) + impl->composition + text.substr(at);
 }
 
-const std::string& TextField::getComposition() const { return impl->composition; }
+const std::string& TextField::getComposition() const
+{
+    return impl->composition;
+}
 
-bool TextField::isCaretShown() const { return editing && impl->caretOn; }
+bool TextField::isCaretShown() const
+{
+    return editing && impl->caretOn;
+}
 
 void TextField::refresh()
 {
@@ -363,7 +373,10 @@ void TextField::setFontSize(float size)
     buildLabels();
 }
 
-void TextField::setMaxLength(int characters) { maxLength = characters; }
+void TextField::setMaxLength(int characters)
+{
+    maxLength = characters;
+}
 
 void TextField::setPlaceholder(const std::string& value)
 {
@@ -376,7 +389,10 @@ void TextField::setPlaceholder(const std::string& value)
 
 // --- focus --------------------------------------------------------------------
 
-TextField* TextField::getFocused() { return TextFieldHooks::focused; }
+TextField* TextField::getFocused()
+{
+    return TextFieldHooks::focused;
+}
 
 Rect TextField::pixelRect() const
 {
@@ -436,7 +452,8 @@ void TextField::endEditing(bool notify)
     if (impl->startedTextInput) {
         impl->startedTextInput = false;
         // Another field may have taken over text input already.
-        if (Platform* platform = Platform::get(); platform && !TextFieldHooks::focused) platform->stopTextInput();
+        if (Platform* platform = Platform::get(); platform && !TextFieldHooks::focused)
+            platform->stopTextInput();
     }
     unschedule(BlinkKey);
     refresh();

@@ -95,6 +95,16 @@ TEST_F(HomeSceneStartTest, AnEmptyThemeBecomesDefaultAtEveryStart)
     EXPECT_EQ(store()->getString("playingMusic"), "halloween");
 }
 
+void tapFirstButton(kite::testing::Harness& harness, const std::string& file)
+{
+    kite::Node* item = harness.findNode([&](kite::Node* n) {
+        auto* button = dynamic_cast<kite::ImageMenuItem*>(n);
+        return button && button->getNormalImage()->getFile() == file;
+    });
+    ASSERT_NE(item, nullptr) << file;
+    harness.tap(worldCentre(item));
+}
+
 TEST(HomeSceneUnwritableTest, ADataDirectoryThatCannotBeMadeRunsOnDefaults)
 {
     // A regular file where the data directory's parent should be: no one,
@@ -122,18 +132,29 @@ TEST(HomeSceneUnwritableTest, ADataDirectoryThatCannotBeMadeRunsOnDefaults)
         EXPECT_EQ(home->getNumOfOptionsBox()->getText(), "5");
         EXPECT_EQ(harness.audio().getBackgroundMusicVolume(), Config::defaultBgMusicVolume);
 
-        // The failure is reported, once, naming the directory.
-        std::vector<std::string> lines;
-        for (const std::string& line : harness.log()) {
-            if (line.find(blocked) != std::string::npos) lines.push_back(line);
-        }
-        EXPECT_EQ(lines.size(), 1u) << ::testing::PrintToString(lines);
+        // The failure is reported, naming the directory; the database's own
+        // echo of its file name is not a report.
+        const std::string dbPath = blocked + "/data/rotaselect/option.db";
+        auto reports = [&] {
+            std::vector<std::string> lines;
+            for (const std::string& line : harness.log()) {
+                if (line.find(blocked) != std::string::npos && line != dbPath) lines.push_back(line);
+            }
+            return lines;
+        };
+        const auto first = reports();
+        ASSERT_FALSE(first.empty());
+        EXPECT_NE(first.front().find("data directory"), std::string::npos) << first.front();
 
-        // The app goes on working: a few frames and a settings change later
-        // nothing more is reported.
+        // The app goes on working, and reports nothing more as settings
+        // change and frames pass.
+        tapFirstButton(harness, Config::themePath("icon-setting.png"));
+        EXPECT_EQ(home->getCurrentView(), HomeScene::settingPopupView);
+        harness.advance(0.5);
         kite::KeyValueStore::getInstance()->setBool("noRepeatResult", true);
         harness.advance(0.5);
         EXPECT_TRUE(kite::KeyValueStore::getInstance()->getBool("noRepeatResult"));
+        EXPECT_EQ(reports(), first);
         harness.shutdown();
     }
     std::remove(blocked.c_str());

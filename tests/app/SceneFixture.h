@@ -28,6 +28,22 @@
 
 namespace scenetest {
 
+inline kite::Vec2 worldCentre(const kite::Node* node)
+{
+    const kite::Size size = node->getContentSize();
+    return node->convertToWorldSpace(kite::Vec2(size.width / 2, size.height / 2));
+}
+
+// Whether a node and all its ancestors are visible and it is on stage.
+inline bool shown(const kite::Node* node)
+{
+    if (!node->isRunning()) return false;
+    for (const kite::Node* n = node; n; n = n->getParent()) {
+        if (!n->isVisible()) return false;
+    }
+    return true;
+}
+
 // The whole app on the headless backend, from a fresh data directory.
 class SceneFixture : public ::testing::Test {
 protected:
@@ -65,22 +81,6 @@ protected:
     }
 
     kite::Layer* viewLayer() const { return scene()->getViewLayer(); }
-
-    static kite::Vec2 worldCentre(const kite::Node* node)
-    {
-        const kite::Size size = node->getContentSize();
-        return node->convertToWorldSpace(kite::Vec2(size.width / 2, size.height / 2));
-    }
-
-    // Whether a node and all its ancestors are visible and it is on stage.
-    static bool shown(const kite::Node* node)
-    {
-        if (!node->isRunning()) return false;
-        for (const kite::Node* n = node; n; n = n->getParent()) {
-            if (!n->isVisible()) return false;
-        }
-        return true;
-    }
 
     // The image button (on stage) whose normal image is `file`.
     kite::ImageMenuItem* button(const std::string& file) const

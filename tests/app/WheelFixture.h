@@ -214,7 +214,16 @@ protected:
         return lines;
     }
 
-    kite::testing::Harness harness;
+    // A small frame keeps the thousands of frames of a spin quick to draw;
+    // the design area and everything measured in it are the same.
+    static kite::testing::Harness::Options smallFrame()
+    {
+        kite::testing::Harness::Options options;
+        options.framePixels = {192, 256};
+        return options;
+    }
+
+    kite::testing::Harness harness{smallFrame()};
     WheelTestApp app;
     kite::RefVector<WheelItem> items;
     Wheel* wheel = nullptr;

@@ -163,10 +163,11 @@ TEST_F(WheelFlapTest, SpinPlaysCannedTicksThenRealTicksThenTheFanfare)
             continue;
         }
         EXPECT_LE(t, 7.5 + frameTime) << "no ticks once the wheel has stopped";
-        // A real tick: the wheel is within 2 degrees of a peg in that frame.
+        // A real tick: the check runs before the frame's actions, so it saw
+        // the wheel where the previous frame left it, within 2 degrees of a peg.
         bool atPeg = false;
         for (const Sample& sample : samples) {
-            if (std::fabs(sample.time - click.time) < frameTime / 2) atPeg = nearPeg(sample.angle);
+            if (std::fabs(sample.time + frameTime - click.time) < frameTime / 2) atPeg = nearPeg(sample.angle);
         }
         EXPECT_TRUE(atPeg) << "tick at " << t;
         ++real;

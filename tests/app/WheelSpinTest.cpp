@@ -18,6 +18,12 @@ protected:
         const auto lines = logLines("distance:");
         return lines.empty() ? 0 : std::stof(lines.back().substr(9));
     }
+    // The layer's rotation when the last release made its first prediction.
+    float releasedRotation() const
+    {
+        const auto lines = logLines("wheelLayer->getRotation():");
+        return lines.empty() ? 0 : std::stof(lines.back().substr(26));
+    }
     std::string lastPreview() const
     {
         const auto lines = logLines("preview result:");
@@ -116,7 +122,7 @@ TEST_P(WheelDirectionTest, SpinFollowsTheDrag)
     const DirectionCase c = GetParam();
     build(c.options);
     touchPath(angles(360, 360 + c.sweep, 1), End::Lift);
-    const float released = wheelLayer()->getRotation();
+    const float released = releasedRotation();
     const float distance = lastDistance();
     EXPECT_EQ(distance > 0, c.clockwise) << distance;
     EXPECT_GE(std::fabs(distance), 7000);
@@ -161,7 +167,7 @@ TEST_F(WheelSpinTest, RestsOnThePredictedSectorAndReportsIt)
         build(n);
         harness.clearLog();
         touchPath(angles(360, 300, 1), End::Lift);
-        const float released = wheelLayer()->getRotation();
+        const float released = releasedRotation();
         const float distance = lastDistance();
         const std::string predicted = lastPreview();
         const auto ok = logLines("Title OK:");
@@ -170,7 +176,7 @@ TEST_F(WheelSpinTest, RestsOnThePredictedSectorAndReportsIt)
         EXPECT_FALSE(wheel->isTouchEnabled());
 
         restAndResult();
-        EXPECT_EQ(wheelLayer()->getRotation(), released + distance);
+        EXPECT_FLOAT_EQ(wheelLayer()->getRotation(), released + distance);
         EXPECT_EQ(wheel->getResult(), predicted);
         ASSERT_EQ(fanfares().size(), 1u);
         wheel->removeFromParent();

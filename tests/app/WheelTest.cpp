@@ -191,7 +191,6 @@ TEST_F(WheelBuildTest, ScreenShowsEachSectorInItsWedgeColour)
     std::vector<std::uint32_t> pixels;
     int width = 0, height = 0;
     ASSERT_TRUE(harness.screenshot(pixels, width, height));
-    ASSERT_EQ(width, 768);
     Config config;
     const auto colours = config.getColorList();
     const int wedgeColour[] = {0, 1, 2, 3, 1};
@@ -203,13 +202,12 @@ TEST_F(WheelBuildTest, ScreenShowsEachSectorInItsWedgeColour)
         const float scale = width / 1536.0f;
         const int px = static_cast<int>(centreX * scale + 480 * scale * std::sin(cw));
         const int py = static_cast<int>(height - (centreY * scale + 480 * scale * std::cos(cw)));
-        const std::uint32_t pixel = pixels[static_cast<std::size_t>(py * width + px)];
         const kite::Color4B expected = kite::toColor4B(colours[wedgeColour[(k + 1) % 5]]);
-        // RGBA in memory order.
-        const auto* bytes = reinterpret_cast<const std::uint8_t*>(&pixel);
-        EXPECT_NEAR(bytes[0], expected.r, 6);
-        EXPECT_NEAR(bytes[1], expected.g, 6);
-        EXPECT_NEAR(bytes[2], expected.b, 6);
+        // 0xRRGGBBAA.
+        const std::uint32_t pixel = pixels[static_cast<std::size_t>(py * width + px)];
+        EXPECT_NEAR(static_cast<int>(pixel >> 24), expected.r, 6);
+        EXPECT_NEAR(static_cast<int>((pixel >> 16) & 0xff), expected.g, 6);
+        EXPECT_NEAR(static_cast<int>((pixel >> 8) & 0xff), expected.b, 6);
     }
 }
 
@@ -284,6 +282,12 @@ TEST_F(WheelBuildTest, RandomResultsShuffleTheScenesListAndTheLabelsFollow)
 
 TEST_F(WheelBuildTest, LeavingTheScreenDestroysTheWheel)
 {
+    // A first wheel fills the texture and glyph caches.
+    build(7);
+    wheel->removeFromParent();
+    items.clear();
+    harness.frame();
+
     const long before = kite::Ref::liveCount();
     build(7);
     harness.clearLog();

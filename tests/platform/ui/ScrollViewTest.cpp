@@ -45,7 +45,8 @@ public:
     void slowDrag(const Vec2& from, const Vec2& to, int steps = 10)
     {
         harness.touchDown(from);
-        for (int i = 1; i <= steps; ++i) harness.touchMove(from + (to - from) * (static_cast<float>(i) / steps));
+        for (int i = 1; i <= steps; ++i)
+            harness.touchMove(from + (to - from) * (static_cast<float>(i) / steps));
         harness.advance(0.2);
         harness.touchUp(to);
     }
@@ -120,7 +121,8 @@ TEST_F(ScrollViewTest, AnimatedOffsetReachesItsEndInTheGivenTime)
         std::function<void(ScrollView*, Vec2)> start;
     };
     const std::vector<Case> cases = {
-        {"animated flag", ScrollView::AnimationSeconds, [](ScrollView* v, Vec2 p) { v->setContentOffset(p, true); }},
+        {"animated flag", ScrollView::AnimationSeconds,
+         [](ScrollView* v, Vec2 p) { v->setContentOffset(p, true); }},
         {"given duration", 0.5f, [](ScrollView* v, Vec2 p) { v->setContentOffsetInDuration(p, 0.5f); }},
     };
     for (const Case& c : cases) {
@@ -209,10 +211,12 @@ TEST_F(ScrollViewTest, DragStartingOnAButtonCancelsItsPress)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         view->setDirection(c.direction);
-        view->setContentSize(c.direction == ScrollView::Direction::Vertical ? Size(600, 1200) : Size(1200, 400));
-        view->setContentOffset(c.direction == ScrollView::Direction::Vertical ? Vec2(0, -400) : Vec2(-100, 0));
+        view->setContentSize(c.direction == ScrollView::Direction::Vertical ? Size(600, 1200)
+                                                                            : Size(1200, 400));
+        view->setContentOffset(c.direction == ScrollView::Direction::Vertical ? Vec2(0, -400)
+                                                                              : Vec2(-100, 0));
         button->getParent()->setPosition(c.direction == ScrollView::Direction::Vertical ? Vec2(300, 600)
-                                                                                         : Vec2(400, 200));
+                                                                                        : Vec2(400, 200));
         const Vec2 offset = view->getContentOffset();
         presses = 0;
         harness.touchDown(inView);
@@ -262,7 +266,8 @@ TEST_F(ScrollViewTest, MouseWheelScrolls)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         view->setDirection(c.direction);
-        view->setContentSize(c.direction == ScrollView::Direction::Vertical ? Size(600, 1200) : Size(1200, 400));
+        view->setContentSize(c.direction == ScrollView::Direction::Vertical ? Size(600, 1200)
+                                                                            : Size(1200, 400));
         view->setContentOffset(c.start);
         harness.mouseScroll(inView, c.dy);
         EXPECT_EQ(view->getContentOffset(), c.expected);

@@ -16,7 +16,9 @@ namespace {
 
 // Rows of 100 named after their titles; new cells only when none can be
 // reused. Rows may carry a text field, as the app's title rows do.
-class Rows : public kite::TableViewDataSource, public kite::TableViewDelegate, public kite::TextFieldDelegate {
+class Rows : public kite::TableViewDataSource,
+             public kite::TableViewDelegate,
+             public kite::TextFieldDelegate {
 public:
     std::size_t cellCount(TableView*) override { return titles.size(); }
     Size cellSize(TableView*, std::size_t) override { return {1440, 100}; }
@@ -36,7 +38,8 @@ public:
             }
         }
         cell->setName(titles[index]);
-        if (auto* field = dynamic_cast<kite::TextField*>(cell->getChildByTag(2))) field->setText(titles[index]);
+        if (auto* field = dynamic_cast<kite::TextField*>(cell->getChildByTag(2)))
+            field->setText(titles[index]);
         return cell;
     }
     void onCellTouched(TableView*, TableViewCell* cell) override { touched.push_back(cell->getIndex()); }

@@ -130,7 +130,13 @@ TEST_F(TextFieldTest, LengthLimitCountsCharactersNotBytes)
         {"ASCII cut at the limit", 3, {"12", "345"}, "", "123", 2},
         {"no limit", 0, {"日本語x"}, "", "日本語x", 1},
         {"paste: lines become spaces, cut to the limit", 6, {}, "ab\r\ncd\nef", "ab cd ", 1},
-        {"paste of control characters", 0, {}, "a\tb\x1b" "c", "a bc", 1},
+        {"paste of control characters",
+         0,
+         {},
+         "a\tb\x1b"
+         "c",
+         "a bc",
+         1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -154,7 +160,7 @@ TEST_F(TextFieldTest, LengthLimitCountsCharactersNotBytes)
 TEST_F(TextFieldTest, CaretKeysWorkOnWholeCharacters)
 {
     struct Input {
-        KeyCode key;           // None: type `text`
+        KeyCode key;  // None: type `text`
         const char* text = "";
     };
     struct Case {
