@@ -39,7 +39,8 @@ kite::Layer* makeWheel()
         }
         const float shade = (i % 7) / 7.0f;
         kite::DrawNode* wedge = kite::DrawNode::create();
-        wedge->drawPolygon(points.data(), static_cast<int>(points.size()), {shade, 0.5f, 1 - shade, 1}, 0, {});
+        wedge->drawPolygon(points.data(), static_cast<int>(points.size()), {shade, 0.5f, 1 - shade, 1}, 0,
+                           {});
         wheel->addChild(wedge);
     }
     wheel->setPosition(768, 1024);
@@ -114,8 +115,9 @@ void windowFrame(benchmark::State& state)
     scene->addChild(wheel);
     wheel->setRenderCacheEnabled(state.range(0) != 0);
     spin(state, wheel, true);
-    state.SetLabel(kite::Director::getInstance()->getRenderView()->getFrameSize().width == 768 ? "768x1024"
-                                                                                                : "other size");
+    state.SetLabel(kite::Director::getInstance()->getRenderView()->getFrameSize().width == 768
+                       ? "768x1024"
+                       : "other size");
     kite::Director::getInstance()->runWithScene(kite::Scene::create());
     kite::Director::getInstance()->drawFrame(0);
 }

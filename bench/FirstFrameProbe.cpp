@@ -1,9 +1,13 @@
 // Starts like the desktop app and ends right after the first frame is on
 // screen; the start-up benchmark times it as a child process.
-//   first_frame_probe app     the real app (AppDelegate and its scene)
-//   first_frame_probe engine  the engine alone with a one-sprite scene
+//   first_frame_probe app|engine [spawn-time]
+// app: the real app (AppDelegate and its scene); engine: the engine alone
+// with a one-sprite scene. Given the CLOCK_MONOTONIC nanoseconds at which it
+// was spawned, it prints the milliseconds from then to its first frame.
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <memory>
 
 #include "AppDelegate.h"
@@ -24,8 +28,8 @@ void endAfterFirstFrame()
 {
     // Scheduled callbacks run before the frame is drawn: ending here still
     // draws and presents this frame, then the loop stops.
-    kite::Director::getInstance()->getRunningScene()->schedule("probe",
-                                                               [](float) { kite::Director::getInstance()->end(); });
+    kite::Director::getInstance()->getRunningScene()->schedule(
+        "probe", [](float) { kite::Director::getInstance()->end(); });
 }
 
 class AppProbe : public AppDelegate {
@@ -77,6 +81,15 @@ int main(int argc, char** argv)
         probe = std::make_unique<EngineProbe>();
     if (!platform->createWindow("Rotaselect", probe->getSurfaceAttributes())) return 1;
     const int code = probe->run();
+    // The loop ends right after the first frame; what follows (closing the
+    // audio device and the window) is not part of the start.
+    if (argc > 2) {
+        timespec now{};
+        clock_gettime(CLOCK_MONOTONIC, &now);
+        const double spawned = std::strtod(argv[2], nullptr);
+        std::printf("%.3f\n", (static_cast<double>(now.tv_sec) * 1e9 + now.tv_nsec - spawned) / 1e6);
+        std::fflush(stdout);
+    }
     kite::TextureCache::getInstance()->clear();
     kite::AudioEngine::setInstance(nullptr);
     kite::Platform::set(nullptr);

@@ -15,7 +15,10 @@ namespace {
 // without it an action could end a whole frame late for a rounding error.
 constexpr double TimeEpsilon = 1e-6;
 
-float clamp01(float t) { return std::clamp(t, 0.0f, 1.0f); }
+float clamp01(float t)
+{
+    return std::clamp(t, 0.0f, 1.0f);
+}
 
 template <class T>
 T* finish(T* action, bool ok)
@@ -43,9 +46,15 @@ bool validChildren(const std::vector<FiniteTimeAction*>& actions, const char* wh
 
 // --- Action ----------------------------------------------------------------
 
-void Action::startWithTarget(Node* node) { target = node; }
+void Action::startWithTarget(Node* node)
+{
+    target = node;
+}
 
-void Action::stop() { target = nullptr; }
+void Action::stop()
+{
+    target = nullptr;
+}
 
 // --- IntervalAction --------------------------------------------------------
 
@@ -74,7 +83,10 @@ float IntervalAction::step(float dt)
     return static_cast<float>(std::max(0.0, elapsed - duration));
 }
 
-bool IntervalAction::isDone() const { return elapsed + TimeEpsilon >= duration; }
+bool IntervalAction::isDone() const
+{
+    return elapsed + TimeEpsilon >= duration;
+}
 
 // --- MoveTo / MoveBy -------------------------------------------------------
 
@@ -172,7 +184,8 @@ void FadeTo::startWithTarget(Node* node)
 void FadeTo::update(float progress)
 {
     if (!target) return;
-    const float value = static_cast<float>(from) + (static_cast<float>(to) - static_cast<float>(from)) * progress;
+    const float value =
+        static_cast<float>(from) + (static_cast<float>(to) - static_cast<float>(from)) * progress;
     target->setOpacity(static_cast<std::uint8_t>(std::lround(std::clamp(value, 0.0f, 255.0f))));
 }
 
@@ -277,7 +290,10 @@ float Sequence::step(float dt)
     return left;
 }
 
-bool Sequence::isDone() const { return current >= actions.size(); }
+bool Sequence::isDone() const
+{
+    return current >= actions.size();
+}
 
 void Sequence::stop()
 {
@@ -390,7 +406,10 @@ float Repeat::step(float dt)
     return left;
 }
 
-bool Repeat::isDone() const { return done >= times; }
+bool Repeat::isDone() const
+{
+    return done >= times;
+}
 
 void Repeat::stop()
 {
@@ -432,7 +451,10 @@ EaseIn* EaseIn::create(IntervalAction* action, float rate)
     return finish(a, a && a->initWithAction(action));
 }
 
-float EaseIn::ease(float t) const { return easing::powerIn(t, rate); }
+float EaseIn::ease(float t) const
+{
+    return easing::powerIn(t, rate);
+}
 
 EaseOut* EaseOut::create(IntervalAction* action, float rate)
 {
@@ -441,7 +463,10 @@ EaseOut* EaseOut::create(IntervalAction* action, float rate)
     return finish(a, a && a->initWithAction(action));
 }
 
-float EaseOut::ease(float t) const { return easing::powerOut(t, rate); }
+float EaseOut::ease(float t) const
+{
+    return easing::powerOut(t, rate);
+}
 
 EaseBezier* EaseBezier::create(IntervalAction* action, float p0, float p1, float p2, float p3)
 {
@@ -455,11 +480,17 @@ EaseBezier* EaseBezier::create(IntervalAction* action, float p0, float p1, float
     return finish(a, a && a->initWithAction(action));
 }
 
-float EaseBezier::ease(float t) const { return easing::cubicBezier(t, p0, p1, p2, p3); }
+float EaseBezier::ease(float t) const
+{
+    return easing::cubicBezier(t, p0, p1, p2, p3);
+}
 
 namespace easing {
 
-float powerIn(float t, float rate) { return std::pow(clamp01(t), rate); }
+float powerIn(float t, float rate)
+{
+    return std::pow(clamp01(t), rate);
+}
 
 float powerOut(float t, float rate)
 {

@@ -86,8 +86,9 @@ Action* ActionManager::getActionByTag(int tag, const Node* target) const
 
 std::size_t ActionManager::getNumberOfRunningActionsInTarget(const Node* target) const
 {
-    return static_cast<std::size_t>(std::count_if(
-        entries.begin(), entries.end(), [target](const Entry& e) { return !e.removed && e.target == target; }));
+    return static_cast<std::size_t>(std::count_if(entries.begin(), entries.end(), [target](const Entry& e) {
+        return !e.removed && e.target == target;
+    }));
 }
 
 void ActionManager::pauseTarget(Node* target)
@@ -95,7 +96,10 @@ void ActionManager::pauseTarget(Node* target)
     if (target) pausedTargets.insert(target);
 }
 
-void ActionManager::resumeTarget(Node* target) { pausedTargets.erase(target); }
+void ActionManager::resumeTarget(Node* target)
+{
+    pausedTargets.erase(target);
+}
 
 bool ActionManager::isTargetPaused(const Node* target) const
 {

@@ -53,9 +53,8 @@ void Scheduler::unscheduleAll()
 
 bool Scheduler::isScheduled(const Node* target, const std::string& key) const
 {
-    return std::any_of(entries.begin(), entries.end(), [&](const Entry& e) {
-        return !e.removed && e.target == target && e.key == key;
-    });
+    return std::any_of(entries.begin(), entries.end(),
+                       [&](const Entry& e) { return !e.removed && e.target == target && e.key == key; });
 }
 
 void Scheduler::setTargetPaused(Node* target, bool paused)
@@ -75,7 +74,8 @@ bool Scheduler::isTargetPaused(const Node* target) const
 
 void Scheduler::update(float dt)
 {
-    if (!KITE_CHECK(!updating, "Scheduler::update must not be called from inside a scheduled callback")) return;
+    if (!KITE_CHECK(!updating, "Scheduler::update must not be called from inside a scheduled callback"))
+        return;
     updating = true;
     const std::size_t count = entries.size();
     for (std::size_t i = 0; i < count; ++i) {

@@ -23,14 +23,17 @@ struct Asked {
     std::size_t subtreeEnd = 0;
 };
 
-bool runningNode(const EventListener* l) { return l->getNode() == nullptr || l->getNode()->isRunning(); }
+bool runningNode(const EventListener* l)
+{
+    return l->getNode() == nullptr || l->getNode()->isRunning();
+}
 
 }  // namespace
 
 struct EventDispatcher::Impl {
     std::vector<RefPtr<EventListener>> listeners;  // in the order they were added
 
-    RefPtr<Touch> touch;                   // the finger that is down
+    RefPtr<Touch> touch;  // the finger that is down
     std::vector<RefPtr<TouchListener>> owners;
 
     struct Observer {
@@ -48,8 +51,9 @@ struct EventDispatcher::Impl {
     }
     void dropOwner(const TouchListener* l)
     {
-        owners.erase(std::remove_if(owners.begin(), owners.end(), [l](const auto& o) { return o.get() == l; }),
-                     owners.end());
+        owners.erase(
+            std::remove_if(owners.begin(), owners.end(), [l](const auto& o) { return o.get() == l; }),
+            owners.end());
     }
 
     // The listeners of one kind in the order they are asked: scene-graph ones
@@ -86,41 +90,45 @@ struct EventDispatcher::Impl {
     // Reverse of the draw order: the node draws its children of negative
     // z-order, then itself, then the rest; so the rest (last drawn first) is
     // asked before the node, and the negative ones after it. An intercepting
-    // listener (a scroll view) goes before its node's whole subtree.
+    // listener (a scroll view) goes before its node's whole subtree. Below a
+    // clipping ancestor that rejects the point only listeners that ignore
+    // clipping are taken.
     void visit(Node* node, const std::unordered_map<const Node*, std::vector<EventListener*>>& byNode,
                const std::unordered_map<const Node*, TouchListener*>& clippers, const Vec2* point,
-               std::vector<Asked>& out) const
+               std::vector<Asked>& out, bool clipped = false) const
     {
         if (!node->isVisible() || !node->isRunning()) return;
         const std::vector<EventListener*>* own = nullptr;
         if (auto it = byNode.find(node); it != byNode.end()) own = &it->second;
+        const auto take = [clipped](EventListener* l, bool intercepting) {
+            auto* t = dynamic_cast<TouchListener*>(l);
+            if ((t && t->interceptsDescendants()) != intercepting) return false;
+            return !clipped || (t && t->isIgnoringClipping());
+        };
 
         const std::size_t first = out.size();
         if (own) {
-            for (EventListener* l : *own) {
-                auto* t = dynamic_cast<TouchListener*>(l);
-                if (t && t->interceptsDescendants()) out.push_back(Asked{RefPtr<EventListener>(l), 0});
-            }
+            for (EventListener* l : *own)
+                if (take(l, true)) out.push_back(Asked{RefPtr<EventListener>(l), 0});
         }
         const std::size_t interceptorsEnd = out.size();
 
-        bool childrenReachable = true;
-        if (point) {
-            if (auto it = clippers.find(node); it != clippers.end()) childrenReachable = it->second->descendantsHitTest(*point);
+        bool childrenClipped = clipped;
+        if (point && !clipped) {
+            if (auto it = clippers.find(node); it != clippers.end())
+                childrenClipped = !it->second->descendantsHitTest(*point);
         }
-        const std::vector<Node*> children = childrenReachable ? node->getSortedChildren() : std::vector<Node*>();
+        const std::vector<Node*> children = node->getSortedChildren();
         auto firstNonNegative = std::find_if(children.begin(), children.end(),
                                              [](const Node* c) { return c->getLocalZOrder() >= 0; });
         for (auto it = children.rbegin(); it != std::make_reverse_iterator(firstNonNegative); ++it)
-            visit(*it, byNode, clippers, point, out);
+            visit(*it, byNode, clippers, point, out, childrenClipped);
         if (own) {
-            for (EventListener* l : *own) {
-                auto* t = dynamic_cast<TouchListener*>(l);
-                if (!(t && t->interceptsDescendants())) out.push_back(Asked{RefPtr<EventListener>(l), out.size() + 1});
-            }
+            for (EventListener* l : *own)
+                if (take(l, false)) out.push_back(Asked{RefPtr<EventListener>(l), out.size() + 1});
         }
         for (auto it = std::make_reverse_iterator(firstNonNegative); it != children.rend(); ++it)
-            visit(*it, byNode, clippers, point, out);
+            visit(*it, byNode, clippers, point, out, childrenClipped);
 
         for (std::size_t i = first; i < interceptorsEnd; ++i) out[i].subtreeEnd = out.size();
     }
@@ -181,13 +189,21 @@ EventDispatcher::Impl* EventDispatcher::impl()
     return state.get();
 }
 
+EventDispatcher::~EventDispatcher()
+{
+    if (!state) return;
+    for (const auto& l : state->listeners) l->registered = false;
+    state->listeners.clear();
+}
+
 // --- registration ------------------------------------------------------------
 
 void EventDispatcher::addListenerWithSceneGraphPriority(EventListener* listener, Node* node)
 {
     if (!KITE_CHECK(listener != nullptr, "pass a listener to add")) return;
     if (!KITE_CHECK(node != nullptr, "scene-graph priority needs the node the listener belongs to")) return;
-    if (!KITE_CHECK(!listener->registered, "a listener is added once; remove it before adding it again")) return;
+    if (!KITE_CHECK(!listener->registered, "a listener is added once; remove it before adding it again"))
+        return;
     if (!KITE_CHECK(!listener->dead, "this listener's node was destroyed; make a new listener")) return;
     listener->node = node;
     listener->registered = true;
@@ -197,7 +213,8 @@ void EventDispatcher::addListenerWithSceneGraphPriority(EventListener* listener,
 void EventDispatcher::addListenerWithFixedPriority(EventListener* listener, int priority)
 {
     if (!KITE_CHECK(listener != nullptr, "pass a listener to add")) return;
-    if (!KITE_CHECK(!listener->registered, "a listener is added once; remove it before adding it again")) return;
+    if (!KITE_CHECK(!listener->registered, "a listener is added once; remove it before adding it again"))
+        return;
     if (!KITE_CHECK(!listener->dead, "this listener's node was destroyed; make a new listener")) return;
     listener->node = nullptr;
     listener->fixedPriority = priority;
@@ -213,8 +230,9 @@ void EventDispatcher::removeListener(EventListener* listener)
     listener->registered = false;
     if (auto* t = dynamic_cast<TouchListener*>(listener)) keep->dropOwner(t);
     auto& all = keep->listeners;
-    all.erase(std::remove_if(all.begin(), all.end(), [listener](const auto& l) { return l.get() == listener; }),
-              all.end());
+    all.erase(
+        std::remove_if(all.begin(), all.end(), [listener](const auto& l) { return l.get() == listener; }),
+        all.end());
 }
 
 void EventDispatcher::removeListenersForNode(Node* node)
@@ -235,11 +253,20 @@ void EventDispatcher::removeListenersForNode(Node* node)
     all.erase(std::remove_if(all.begin(), all.end(), [](const auto& l) { return l->dead; }), all.end());
 }
 
-std::size_t EventDispatcher::getListenerCount() const { return state ? state->listeners.size() : 0; }
+std::size_t EventDispatcher::getListenerCount() const
+{
+    return state ? state->listeners.size() : 0;
+}
 
-bool EventDispatcher::isTouchActive() const { return state && state->touch; }
+bool EventDispatcher::isTouchActive() const
+{
+    return state && state->touch;
+}
 
-Touch* EventDispatcher::getActiveTouch() const { return state ? state->touch.get() : nullptr; }
+Touch* EventDispatcher::getActiveTouch() const
+{
+    return state ? state->touch.get() : nullptr;
+}
 
 // --- touches -----------------------------------------------------------------
 
@@ -348,8 +375,9 @@ void EventDispatcher::removeTouchBeganObserver(int handle)
 {
     if (!state) return;
     auto& list = state->observers;
-    list.erase(std::remove_if(list.begin(), list.end(), [handle](const auto& o) { return o.handle == handle; }),
-               list.end());
+    list.erase(
+        std::remove_if(list.begin(), list.end(), [handle](const auto& o) { return o.handle == handle; }),
+        list.end());
 }
 
 // --- keys and the mouse wheel ------------------------------------------------

@@ -30,6 +30,12 @@ class Node;
 // (Event::stopPropagation ends that).
 class EventDispatcher {
 public:
+    EventDispatcher() = default;
+    // Listeners still registered become free to be added to another dispatcher.
+    ~EventDispatcher();
+    EventDispatcher(const EventDispatcher&) = delete;
+    EventDispatcher& operator=(const EventDispatcher&) = delete;
+
     // The dispatcher holds a reference on each listener until it is removed.
     void addListenerWithSceneGraphPriority(EventListener* listener, Node* node);
     void addListenerWithFixedPriority(EventListener* listener, int priority);

@@ -13,10 +13,19 @@ T* made(T* listener)
 }
 }  // namespace
 
-TouchListener* TouchListener::create() { return made(new (std::nothrow) TouchListener()); }
+TouchListener* TouchListener::create()
+{
+    return made(new (std::nothrow) TouchListener());
+}
 
-KeyListener* KeyListener::create() { return made(new (std::nothrow) KeyListener()); }
+KeyListener* KeyListener::create()
+{
+    return made(new (std::nothrow) KeyListener());
+}
 
-MouseScrollListener* MouseScrollListener::create() { return made(new (std::nothrow) MouseScrollListener()); }
+MouseScrollListener* MouseScrollListener::create()
+{
+    return made(new (std::nothrow) MouseScrollListener());
+}
 
 }  // namespace kite

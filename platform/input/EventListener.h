@@ -62,10 +62,17 @@ public:
     // when disabled.
     std::function<bool(const Vec2& worldPoint)> descendantsHitTest;
 
+    // A listener that is offered touches outside the hit tests of its
+    // ancestors too (a table's row forwarders that follow a drag wherever it
+    // lands).
+    void setIgnoresClipping(bool value) { ignoresClipping = value; }
+    bool isIgnoringClipping() const { return ignoresClipping; }
+
 private:
     TouchListener() = default;
     bool swallow = false;
     bool intercepts = false;
+    bool ignoresClipping = false;
 };
 
 class KeyListener : public EventListener {

@@ -6,9 +6,15 @@ namespace {
 TextInputTarget* current = nullptr;
 }  // namespace
 
-void TextInput::setTarget(TextInputTarget* target) { current = target; }
+void TextInput::setTarget(TextInputTarget* target)
+{
+    current = target;
+}
 
-TextInputTarget* TextInput::getTarget() { return current; }
+TextInputTarget* TextInput::getTarget()
+{
+    return current;
+}
 
 // Text typed while no field has focus goes nowhere.
 void TextInput::deliverText(const std::string& utf8)

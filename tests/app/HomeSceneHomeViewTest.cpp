@@ -117,7 +117,7 @@ TEST_F(HomeViewTest, PastedLongTextIsCutToThreeCharactersAndCorrected)
         SCOPED_TRACE(p.clipboard.substr(0, 12));
         kite::TextField* field = numberField();
         harness.tap(worldCentre(field));
-        while (!field->getText().empty()) harness.key(kite::KeyCode::Backspace);
+        clearField(field);
         harness.setClipboard(p.clipboard);
         harness.key(kite::KeyCode::Paste);
         harness.key(kite::KeyCode::Enter);
@@ -130,7 +130,7 @@ TEST_F(HomeViewTest, TheFieldMovesLeftAsTheNumberGrows)
     kite::TextField* field = numberField();
     EXPECT_EQ(fieldX(), 818);
     harness.tap(worldCentre(field));
-    while (!field->getText().empty()) harness.key(kite::KeyCode::Backspace);
+    clearField(field);
 
     struct Step {
         const char* typed;

@@ -128,6 +128,14 @@ protected:
 
     kite::TextField* numberField() const { return scene()->getNumOfOptionsBox(); }
 
+    // Empties a focused field with End and Backspace, as a user would.
+    void clearField(kite::TextField* field)
+    {
+        harness.key(kite::KeyCode::End);
+        for (int n = 0; n < 64 && !field->getText().empty(); ++n) harness.key(kite::KeyCode::Backspace);
+        ASSERT_TRUE(field->getText().empty()) << "Backspace left " << field->getText();
+    }
+
     // Focuses the number field, replaces its text with `text` as typed, and
     // ends the edit with Enter.
     void typeNumber(const std::string& text)
@@ -135,7 +143,7 @@ protected:
         kite::TextField* field = numberField();
         harness.tap(worldCentre(field));
         ASSERT_TRUE(field->isEditing());
-        while (!field->getText().empty()) harness.key(kite::KeyCode::Backspace);
+        clearField(field);
         harness.type(text);
         harness.key(kite::KeyCode::Enter);
     }
@@ -241,7 +249,7 @@ protected:
         ASSERT_NE(field, nullptr) << "row " << i << " never came into view";
         harness.tap(worldCentre(field));
         ASSERT_TRUE(field->isEditing()) << "row " << i;
-        while (!field->getText().empty()) harness.key(kite::KeyCode::Backspace);
+        clearField(field);
         harness.type(text);
         harness.key(kite::KeyCode::Enter);
     }

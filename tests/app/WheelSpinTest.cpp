@@ -185,6 +185,25 @@ TEST_F(WheelSpinTest, RestsOnThePredictedSectorAndReportsIt)
     }
 }
 
+// The distance is a real number of degrees: from one start angle every
+// option can be reached, also on wheels with more sectors than degrees.
+TEST_F(WheelSpinTest, EveryOptionIsReachableFromOneStartAngle)
+{
+    for (int n : {181, 360, 999}) {
+        SCOPED_TRACE(n);
+        build(n);
+        std::set<int> reached;
+        for (int i = 0; i < 30 * n && static_cast<int>(reached.size()) < n; ++i) {
+            wheelLayer()->setRotation(-123.4f);
+            reached.insert(wheel->pickSpin().option);
+        }
+        EXPECT_EQ(static_cast<int>(reached.size()), n);
+        harness.clearLog();
+        wheel->removeFromParent();
+        wheel = nullptr;
+    }
+}
+
 // With repeats off, n spins in a row give the n options once each; the nth
 // makes them all available again.
 TEST_F(WheelSpinTest, NoRepeatDrawsEveryOptionOnceThenAllComeBack)

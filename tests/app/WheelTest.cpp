@@ -338,6 +338,32 @@ TEST_F(WheelBuildTest, FewerThanTwoOptionsBuildNoSectors)
     }
 }
 
+// An option holds its title and its labels: replacing the title frees the
+// old one and keeps the new one alive, whoever else lets go of them.
+TEST(WheelItemTest, HoldsItsTitleAndLabels)
+{
+    const long before = kite::Ref::liveCount();
+    auto* item = new WheelItem(kite::RefString::create("first"), true);
+    kite::AutoreleasePool::drain();
+    EXPECT_EQ(item->getTitle()->getString(), "first");
+    EXPECT_TRUE(item->getStatus());
+
+    item->setTitle(kite::RefString::create("second"));
+    item->setTitle(item->getTitle());
+    kite::AutoreleasePool::drain();
+    EXPECT_EQ(item->getTitle()->getString(), "second");
+    EXPECT_EQ(kite::Ref::liveCount(), before + 2);
+
+    kite::Label* label = kite::Label::create();
+    item->addLabel(label);
+    kite::AutoreleasePool::drain();
+    ASSERT_EQ(item->getLabelList().size(), 1u);
+    EXPECT_EQ(item->getLabelList().at(0), label);
+
+    item->release();
+    EXPECT_EQ(kite::Ref::liveCount(), before);
+}
+
 TEST(WheelAngles, UtilityFunctions)
 {
     EXPECT_DOUBLE_EQ(Wheel::degrees_to_radian(180), 3.141592653589793);

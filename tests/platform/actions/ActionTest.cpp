@@ -24,7 +24,8 @@ struct EaseCase {
 TEST(Easing, CurvesMatchTheirFormulaAndAreClampedToTheUnitRange)
 {
     const std::vector<EaseCase> cases = {
-        {"powerIn 0.5", [](float t) { return easing::powerIn(t, 0.5f); }, [](double t) { return std::sqrt(t); }},
+        {"powerIn 0.5", [](float t) { return easing::powerIn(t, 0.5f); },
+         [](double t) { return std::sqrt(t); }},
         {"powerIn 2", [](float t) { return easing::powerIn(t, 2); }, [](double t) { return t * t; }},
         {"powerOut 0.4 is t^2.5", [](float t) { return easing::powerOut(t, 0.4f); },
          [](double t) { return std::pow(t, 2.5); }},
@@ -48,10 +49,22 @@ TEST(Easing, CurvesMatchTheirFormulaAndAreClampedToTheUnitRange)
 
 // --- single actions at uneven frame times --------------------------------------
 
-float readX(Node* n) { return n->getPositionX(); }
-float readY(Node* n) { return n->getPositionY(); }
-float readRotation(Node* n) { return n->getRotation(); }
-float readOpacity(Node* n) { return n->getOpacity(); }
+float readX(Node* n)
+{
+    return n->getPositionX();
+}
+float readY(Node* n)
+{
+    return n->getPositionY();
+}
+float readRotation(Node* n)
+{
+    return n->getRotation();
+}
+float readOpacity(Node* n)
+{
+    return n->getOpacity();
+}
 
 struct StepCase {
     const char* name;
@@ -70,38 +83,92 @@ TEST_F(ActionSteps, IntermediateAndEndValuesFollowTheElapsedTime)
     const auto turned = [](float r) { return [r](Node* n) { n->setRotation(r); }; };
     const auto opaque = [](int o) { return [o](Node* n) { n->setOpacity(static_cast<std::uint8_t>(o)); }; };
     const std::vector<StepCase> cases = {
-        {"MoveTo x", at(0, 0), [] { return MoveTo::create(1, Vec2(100, 40)); }, readX,
-         {0.1f, 0.35f, 0.05f, 0.7f}, {10, 45, 50, 100}},
+        {"MoveTo x",
+         at(0, 0),
+         [] { return MoveTo::create(1, Vec2(100, 40)); },
+         readX,
+         {0.1f, 0.35f, 0.05f, 0.7f},
+         {10, 45, 50, 100}},
         {"MoveTo y", at(0, 0), [] { return MoveTo::create(1, Vec2(100, 40)); }, readY, {0.25f, 2}, {10, 40}},
-        {"MoveBy", at(20, 0), [] { return MoveBy::create(0.5f, Vec2(-60, 0)); }, readX,
-         {0.125f, 0.125f, 1}, {5, -10, -40}},
-        {"RotateBy from 30", turned(30), [] { return RotateBy::create(0.5f, 90); }, readRotation,
-         {0.2f, 0.2f, 0.3f}, {66, 102, 120}},
-        {"RotateBy past a turn", turned(0), [] { return RotateBy::create(0.4f, -720); }, readRotation,
-         {0.1f, 0.05f, 0.5f}, {-180, -270, -720}},
-        {"FadeIn", opaque(0), [] { return FadeIn::create(0.3f); }, readOpacity, {0.1f, 0.1f, 0.5f},
+        {"MoveBy",
+         at(20, 0),
+         [] { return MoveBy::create(0.5f, Vec2(-60, 0)); },
+         readX,
+         {0.125f, 0.125f, 1},
+         {5, -10, -40}},
+        {"RotateBy from 30",
+         turned(30),
+         [] { return RotateBy::create(0.5f, 90); },
+         readRotation,
+         {0.2f, 0.2f, 0.3f},
+         {66, 102, 120}},
+        {"RotateBy past a turn",
+         turned(0),
+         [] { return RotateBy::create(0.4f, -720); },
+         readRotation,
+         {0.1f, 0.05f, 0.5f},
+         {-180, -270, -720}},
+        {"FadeIn",
+         opaque(0),
+         [] { return FadeIn::create(0.3f); },
+         readOpacity,
+         {0.1f, 0.1f, 0.5f},
          {85, 170, 255}},
-        {"FadeOut from 200", opaque(200), [] { return FadeOut::create(1); }, readOpacity, {0.5f, 0.25f, 0.5f},
+        {"FadeOut from 200",
+         opaque(200),
+         [] { return FadeOut::create(1); },
+         readOpacity,
+         {0.5f, 0.25f, 0.5f},
          {100, 50, 0}},
         {"FadeTo", opaque(0), [] { return FadeTo::create(0.2f, 100); }, readOpacity, {0.05f, 1}, {25, 100}},
-        {"EaseIn 0.5", at(0, 0), [] { return EaseIn::create(MoveTo::create(1, Vec2(100, 0)), 0.5f); }, readX,
-         {0.25f, 0.39f, 1}, {50, 80, 100}},
-        {"EaseOut 0.4", at(0, 0), [] { return EaseOut::create(MoveTo::create(0.8f, Vec2(0, -600)), 0.4f); },
-         readY, {0.4f, 0.4f}, {-600 * std::pow(0.5f, 2.5f), -600}},
-        {"EaseBezier spin", turned(0),
-         [] { return EaseBezier::create(RotateBy::create(7.5f, 7200), 0.1f, 1, 1, 1); }, readRotation,
-         {1.5f, 3, 3}, {3882.24f, 6785.28f, 7200}},
-        {"Sequence hands on the rest of a frame", at(0, 0),
-         [] { return Sequence::create({MoveTo::create(0.2f, Vec2(20, 0)), MoveBy::create(0.2f, Vec2(20, 0))}); },
-         readX, {0.3f, 0.1f}, {30, 40}},
-        {"Sequence with a delay", at(0, 0),
-         [] { return Sequence::create({DelayTime::create(0.5f), MoveBy::create(0.5f, Vec2(10, 0))}); }, readX,
-         {0.4f, 0.2f, 0.4f}, {0, 2, 10}},
-        {"Repeat hands on the rest of a repetition", turned(0),
-         [] { return Repeat::create(RotateBy::create(0.1f, 10), 3); }, readRotation, {0.25f, 0.1f}, {25, 30}},
-        {"Spawn ends with its longest member", at(0, 0),
-         [] { return Spawn::create({MoveTo::create(0.2f, Vec2(20, 0)), RotateBy::create(0.4f, 40)}); }, readX,
-         {0.1f, 0.2f, 0.2f}, {10, 20, 20}},
+        {"EaseIn 0.5",
+         at(0, 0),
+         [] { return EaseIn::create(MoveTo::create(1, Vec2(100, 0)), 0.5f); },
+         readX,
+         {0.25f, 0.39f, 1},
+         {50, 80, 100}},
+        {"EaseOut 0.4",
+         at(0, 0),
+         [] { return EaseOut::create(MoveTo::create(0.8f, Vec2(0, -600)), 0.4f); },
+         readY,
+         {0.4f, 0.4f},
+         {-600 * std::pow(0.5f, 2.5f), -600}},
+        {"EaseBezier spin",
+         turned(0),
+         [] { return EaseBezier::create(RotateBy::create(7.5f, 7200), 0.1f, 1, 1, 1); },
+         readRotation,
+         {1.5f, 3, 3},
+         {3882.24f, 6785.28f, 7200}},
+        {"Sequence hands on the rest of a frame",
+         at(0, 0),
+         [] {
+             return Sequence::create({MoveTo::create(0.2f, Vec2(20, 0)), MoveBy::create(0.2f, Vec2(20, 0))});
+         },
+         readX,
+         {0.3f, 0.1f},
+         {30, 40}},
+        {"Sequence with a delay",
+         at(0, 0),
+         [] {
+             return Sequence::create({DelayTime::create(0.5f), MoveBy::create(0.5f, Vec2(10, 0))});
+         },
+         readX,
+         {0.4f, 0.2f, 0.4f},
+         {0, 2, 10}},
+        {"Repeat hands on the rest of a repetition",
+         turned(0),
+         [] { return Repeat::create(RotateBy::create(0.1f, 10), 3); },
+         readRotation,
+         {0.25f, 0.1f},
+         {25, 30}},
+        {"Spawn ends with its longest member",
+         at(0, 0),
+         [] {
+             return Spawn::create({MoveTo::create(0.2f, Vec2(20, 0)), RotateBy::create(0.4f, 40)});
+         },
+         readX,
+         {0.1f, 0.2f, 0.2f},
+         {10, 20, 20}},
     };
     for (const StepCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -134,9 +201,9 @@ TEST_P(ChainAtAnyFrameRate, ThirtyFiveTicksTakeFivePointTwoFiveSeconds)
 {
     Node* flap = addNode();
     int ticks = 0;
-    auto* tick = Spawn::create(
-        {CallFunc::create([&] { ++ticks; }),
-         Sequence::create({RotateBy::create(0.05f, -50), RotateBy::create(0.05f, 50), DelayTime::create(0.05f)})});
+    auto* tick = Spawn::create({CallFunc::create([&] { ++ticks; }),
+                                Sequence::create({RotateBy::create(0.05f, -50), RotateBy::create(0.05f, 50),
+                                                  DelayTime::create(0.05f)})});
     bool finished = false;
     flap->runAction(Sequence::create({Repeat::create(tick, 35), CallFunc::create([&] { finished = true; })}));
 
@@ -217,8 +284,8 @@ TEST_F(ActionSteps, ACallbackMayRemoveItsNodeOrStopItsActionMidStep)
     const std::vector<SelfEnding> shapes = {
         {"sequence",
          [](FiniteTimeAction* end, std::function<void()> after) {
-             return Sequence::create({DelayTime::create(0.1f), end, CallFunc::create(after),
-                                      MoveBy::create(1, Vec2(50, 0))});
+             return Sequence::create(
+                 {DelayTime::create(0.1f), end, CallFunc::create(after), MoveBy::create(1, Vec2(50, 0))});
          }},
         {"spawn",
          [](FiniteTimeAction* end, std::function<void()> after) {
@@ -226,7 +293,8 @@ TEST_F(ActionSteps, ACallbackMayRemoveItsNodeOrStopItsActionMidStep)
          }},
         {"repeat",
          [](FiniteTimeAction* end, std::function<void()> after) {
-             return Repeat::create(Sequence::create({end, CallFunc::create(after), DelayTime::create(0.01f)}), 5);
+             return Repeat::create(Sequence::create({end, CallFunc::create(after), DelayTime::create(0.01f)}),
+                                   5);
          }},
     };
     enum class How { RemoveWithCleanup, RemoveWithoutCleanup, StopOwnAction };

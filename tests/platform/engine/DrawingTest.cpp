@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <ostream>
 
 #include "EngineTestSupport.h"
 #include "render/ImageDecoder.h"
@@ -53,8 +54,9 @@ protected:
 TEST_F(Drawing, spriteShowsItsPictureTurnedAboutItsCentre)
 {
     // Left half red, right half blue, 200 x 100 pixels.
-    const std::string file =
-        writePicture("halves.png", 200, 100, [](int x, int) { return x < 100 ? Color4B(255, 0, 0, 255) : Color4B(0, 0, 255, 255); });
+    const std::string file = writePicture("halves.png", 200, 100, [](int x, int) {
+        return x < 100 ? Color4B(255, 0, 0, 255) : Color4B(0, 0, 255, 255);
+    });
     kite::Sprite* sprite = kite::Sprite::create(file);
     ASSERT_NE(sprite, nullptr);
     EXPECT_EQ(sprite->getContentSize(), kite::Size(200, 100));
@@ -127,6 +129,10 @@ struct CascadeCase {
     kite::Color3B parentColor;
     Color4B seen;  // white child over black
 };
+void PrintTo(const CascadeCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class Cascade : public Drawing, public ::testing::WithParamInterface<CascadeCase> {};
 
@@ -169,12 +175,12 @@ TEST_F(Drawing, nineSliceKeepsCornersAndStretchesTheRest)
     panel->setPosition(100, 100);
     scene->addChild(panel);
     harness.frame();
-    EXPECT_TRUE(near(pixelAt(harness, {104, 104}), {255, 0, 0, 255}, 40));     // corner, unstretched
-    EXPECT_TRUE(near(pixelAt(harness, {400, 104}), {0, 255, 0, 255}, 40));     // bottom edge
-    EXPECT_TRUE(near(pixelAt(harness, {104, 300}), {0, 255, 0, 255}, 40));     // left edge
-    EXPECT_TRUE(near(pixelAt(harness, {400, 300}), {0, 0, 255, 255}, 40));     // centre
-    EXPECT_TRUE(near(pixelAt(harness, {130, 300}), {0, 0, 255, 255}, 40));     // centre starts after 10 units
-    EXPECT_TRUE(near(pixelAt(harness, {696, 496}), {255, 0, 0, 255}, 40));     // opposite corner
+    EXPECT_TRUE(near(pixelAt(harness, {104, 104}), {255, 0, 0, 255}, 40));  // corner, unstretched
+    EXPECT_TRUE(near(pixelAt(harness, {400, 104}), {0, 255, 0, 255}, 40));  // bottom edge
+    EXPECT_TRUE(near(pixelAt(harness, {104, 300}), {0, 255, 0, 255}, 40));  // left edge
+    EXPECT_TRUE(near(pixelAt(harness, {400, 300}), {0, 0, 255, 255}, 40));  // centre
+    EXPECT_TRUE(near(pixelAt(harness, {130, 300}), {0, 0, 255, 255}, 40));  // centre starts after 10 units
+    EXPECT_TRUE(near(pixelAt(harness, {696, 496}), {255, 0, 0, 255}, 40));  // opposite corner
 }
 
 }  // namespace

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "input/Touch.h"
 #include "scene/Layer.h"
-#include "scene/Scene.h"
 #include "scene/Node.h"
+#include "scene/Scene.h"
 #include "testing/Harness.h"
 
 namespace {
@@ -21,6 +23,10 @@ struct Placement {
     Vec2 local;
     Vec2 expected;  // in the parent
 };
+void PrintTo(const Placement& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class NodeTransform : public ::testing::TestWithParam<Placement> {
 protected:

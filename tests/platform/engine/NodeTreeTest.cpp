@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -38,6 +39,10 @@ struct DrawOrderCase {
     int redZ, greenZ, blueZ;  // added in this order
     Color4B seen;
 };
+void PrintTo(const DrawOrderCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class DrawOrder : public SceneFixture, public ::testing::WithParamInterface<DrawOrderCase> {};
 
@@ -103,6 +108,10 @@ struct TouchOrderCase {
     bool swallow;
     std::vector<std::string> asked;
 };
+void PrintTo(const TouchOrderCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class TouchOrder : public SceneFixture, public ::testing::WithParamInterface<TouchOrderCase> {};
 
@@ -121,7 +130,8 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, TouchOrder,
     ::testing::Values(TouchOrderCase{"lastArrivalSwallows", 0, 0, 0, true, {"C"}},
                       TouchOrderCase{"highestZSwallows", 5, 0, 0, true, {"A"}},
-                      TouchOrderCase{"withoutSwallowingAllInReverseDrawOrder", 0, 0, 0, false, {"C", "B", "A"}},
+                      TouchOrderCase{
+                          "withoutSwallowingAllInReverseDrawOrder", 0, 0, 0, false, {"C", "B", "A"}},
                       TouchOrderCase{"zThenArrival", 1, -1, 1, false, {"C", "A", "B"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -262,10 +272,10 @@ TEST_F(SceneFixture, misusedTreeCallsLogAndChangeNothing)
     Node* b = Node::create();
     scene->addChild(a);
     harness.clearLog();
-    b->addChild(a);          // already has a parent
-    a->addChild(a);          // itself
-    b->removeChild(a);       // not b's child
-    a->addChild(nullptr);    // nothing
+    b->addChild(a);        // already has a parent
+    a->addChild(a);        // itself
+    b->removeChild(a);     // not b's child
+    a->addChild(nullptr);  // nothing
     EXPECT_EQ(a->getParent(), scene);
     EXPECT_EQ(b->getChildrenCount(), 0u);
     ASSERT_EQ(harness.log().size(), 4u);

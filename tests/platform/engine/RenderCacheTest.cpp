@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <functional>
+#include <ostream>
 
 #include "EngineTestSupport.h"
 #include "scene/DrawNode.h"
@@ -22,8 +23,9 @@ kite::Layer* makeWheel(int count, int segments, float radius)
     for (int i = 0; i < count; ++i) {
         std::vector<Vec2> points{{0, 0}};
         for (int s = 0; s <= segments; ++s) {
-            const float a = (step * static_cast<float>(i) + step * static_cast<float>(s) / static_cast<float>(segments)) *
-                            3.14159265f / 180.0f;
+            const float a =
+                (step * static_cast<float>(i) + step * static_cast<float>(s) / static_cast<float>(segments)) *
+                3.14159265f / 180.0f;
             points.push_back({radius * std::cos(a), radius * std::sin(a)});
         }
         kite::DrawNode* wedge = kite::DrawNode::create();
@@ -80,6 +82,10 @@ struct Change {
     std::function<void(kite::Layer* wheel, kite::Scene* scene)> apply;
     unsigned long redraws;  // expected redraws caused by it
 };
+void PrintTo(const Change& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class CacheRedraws : public RenderCache, public ::testing::WithParamInterface<Change> {};
 
@@ -93,7 +99,10 @@ TEST_P(CacheRedraws, redrawsOnlyWhenSomethingInsideChanges)
     EXPECT_EQ(wheel->getRenderCacheRedraws() - before, GetParam().redraws) << GetParam().name;
 }
 
-kite::Node* firstWedge(kite::Layer* wheel) { return wheel->getChildren().front(); }
+kite::Node* firstWedge(kite::Layer* wheel)
+{
+    return wheel->getChildren().front();
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, CacheRedraws,
@@ -103,9 +112,14 @@ INSTANTIATE_TEST_SUITE_P(
         Change{"movingTheWheel", [](kite::Layer* w, kite::Scene*) { w->setPosition(700, 900); }, 0},
         Change{"somethingElseInTheScene",
                [](kite::Layer*, kite::Scene* s) { s->addChild(kite::DrawNode::create()); }, 0},
-        Change{"addingAChild", [](kite::Layer* w, kite::Scene*) { w->addChild(kite::DrawNode::create()); }, 1},
+        Change{"addingAChild", [](kite::Layer* w, kite::Scene*) { w->addChild(kite::DrawNode::create()); },
+               1},
         Change{"removingAChild", [](kite::Layer* w, kite::Scene*) { w->removeChild(firstWedge(w)); }, 1},
-        Change{"childColour", [](kite::Layer* w, kite::Scene*) { firstWedge(w)->setColor({10, 20, 30}); }, 1},
+        Change{"childColour",
+               [](kite::Layer* w, kite::Scene*) {
+                   firstWedge(w)->setColor({10, 20, 30});
+               },
+               1},
         Change{"childMoved", [](kite::Layer* w, kite::Scene*) { firstWedge(w)->setRotation(5); }, 1},
         Change{"childHidden", [](kite::Layer* w, kite::Scene*) { firstWedge(w)->setVisible(false); }, 1},
         Change{"newPolygon",

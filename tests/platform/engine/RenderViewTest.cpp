@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "EngineTestSupport.h"
 #include "scene/ColorLayer.h"
 #include "scene/Scene.h"
@@ -16,6 +18,10 @@ struct FrameCase {
     Size visible;
     Vec2 origin;
 };
+void PrintTo(const FrameCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class NoBorder : public ::testing::TestWithParam<FrameCase> {};
 
@@ -64,12 +70,13 @@ TEST_P(NoBorder, designAreaFillsTheFrameAndTheOverflowIsCut)
     EXPECT_EQ(topMiddle.b > 128, c.origin.y == 0) << "top edge " << int(topMiddle.b);
 }
 
-INSTANTIATE_TEST_SUITE_P(Frames, NoBorder,
-                         ::testing::Values(FrameCase{"sameShape", {768, 1024}, 0.5f, {1536, 2048}, {0, 0}},
-                                           FrameCase{"narrow", {600, 1024}, 0.5f, {1200, 2048}, {168, 0}},
-                                           FrameCase{"wide", {1024, 1024}, 1024.0f / 1536, {1536, 1536}, {0, 256}},
-                                           FrameCase{"landscape", {1280, 720}, 1280.0f / 1536, {1536, 864}, {0, 592}}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Frames, NoBorder,
+    ::testing::Values(FrameCase{"sameShape", {768, 1024}, 0.5f, {1536, 2048}, {0, 0}},
+                      FrameCase{"narrow", {600, 1024}, 0.5f, {1200, 2048}, {168, 0}},
+                      FrameCase{"wide", {1024, 1024}, 1024.0f / 1536, {1536, 1536}, {0, 256}},
+                      FrameCase{"landscape", {1280, 720}, 1280.0f / 1536, {1536, 864}, {0, 592}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(RenderView, resizingKeepsTheNoBorderPolicy)
 {

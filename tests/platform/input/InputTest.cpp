@@ -60,7 +60,10 @@ protected:
     const Vec2 somewhere{300, 400};
 };
 
-Behaviour passThrough() { return Behaviour{false, false}; }
+Behaviour passThrough()
+{
+    return Behaviour{false, false};
+}
 
 // --- order ---------------------------------------------------------------------
 
@@ -73,11 +76,16 @@ struct OrderCase {
 TEST_F(Dispatch, TouchesAreOfferedInReverseDrawOrderThenByFixedPriority)
 {
     const std::vector<OrderCase> cases = {
-        {"as built", [](Node*) {},
-         {"B:began", "A1:began", "A:began", "A2:began", "scene:began", "C:began", "fixed1:began", "fixed2:began"}},
-        {"A raised above B", [](Node* a) { a->setLocalZOrder(5); },
-         {"A1:began", "A:began", "A2:began", "B:began", "scene:began", "C:began", "fixed1:began", "fixed2:began"}},
-        {"A hidden", [](Node* a) { a->setVisible(false); },
+        {"as built",
+         [](Node*) {},
+         {"B:began", "A1:began", "A:began", "A2:began", "scene:began", "C:began", "fixed1:began",
+          "fixed2:began"}},
+        {"A raised above B",
+         [](Node* a) { a->setLocalZOrder(5); },
+         {"A1:began", "A:began", "A2:began", "B:began", "scene:began", "C:began", "fixed1:began",
+          "fixed2:began"}},
+        {"A hidden",
+         [](Node* a) { a->setVisible(false); },
          {"B:began", "scene:began", "C:began", "fixed1:began", "fixed2:began"}},
     };
     for (const OrderCase& c : cases) {
@@ -121,9 +129,12 @@ TEST_F(Dispatch, ASwallowingClaimHidesTheTouchFromEverythingBelow)
     };
     const std::vector<Case> cases = {
         {"claims and swallows", {true, true}, {"top:began", "top:moved", "top:ended"}},
-        {"claims without swallowing", {true, false},
+        {"claims without swallowing",
+         {true, false},
          {"top:began", "bottom:began", "top:moved", "bottom:moved", "top:ended", "bottom:ended"}},
-        {"declines though swallowing", {false, true}, {"top:began", "bottom:began", "bottom:moved", "bottom:ended"}},
+        {"declines though swallowing",
+         {false, true},
+         {"top:began", "bottom:began", "bottom:moved", "bottom:ended"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -142,7 +153,8 @@ TEST_F(Dispatch, SeveralNonSwallowingListenersShareOneTouch)
 {
     for (const char* row : {"row1", "row2", "row3"}) listened(row, nullptr, 0, Behaviour{true, false});
     harness->tap(somewhere);
-    EXPECT_EQ(takeLog(), (Log{"row3:began", "row2:began", "row1:began", "row3:ended", "row2:ended", "row1:ended"}));
+    EXPECT_EQ(takeLog(),
+              (Log{"row3:began", "row2:began", "row1:began", "row3:ended", "row2:ended", "row1:ended"}));
 }
 
 TEST_F(Dispatch, TheOwnerKeepsTheTouchUntilItEnds)
@@ -175,7 +187,8 @@ TEST_F(Dispatch, HiddenOffStageAndDisabledListenersAreSkipped)
     };
     const std::vector<Case> cases = {
         {"node invisible", [](Node* top, TouchListener*, RefPtr<Node>&) { top->setVisible(false); }},
-        {"parent invisible", [](Node* top, TouchListener*, RefPtr<Node>&) { top->getParent()->setVisible(false); }},
+        {"parent invisible",
+         [](Node* top, TouchListener*, RefPtr<Node>&) { top->getParent()->setVisible(false); }},
         {"listener disabled", [](Node*, TouchListener* l, RefPtr<Node>&) { l->setEnabled(false); }},
         {"node off stage",
          [](Node* top, TouchListener*, RefPtr<Node>& keep) {
@@ -247,18 +260,23 @@ TEST_F(Dispatch, AnInterceptingListenerIsAskedFirstAndMayTakeTheTouchOver)
                               "button:cancelled", "scroll:moved", "scroll:ended"}));
 }
 
-TEST_F(Dispatch, RowsOutsideAClippingViewTakeNoTouches)
+TEST_F(Dispatch, RowsOutsideAClippingViewTakeNoTouchesUnlessTheyIgnoreClipping)
 {
     Node* view = addNode();
     TouchListener* clip = recorder("view", passThrough());
     clip->descendantsHitTest = [](const Vec2& p) { return p.y < 500; };
     dispatcher().addListenerWithSceneGraphPriority(clip, view);
-    listened("row", view);
+    Node* row = listened("row", view, 0, Behaviour{true, false});
+    // The row's forwarder follows a drag wherever it lands.
+    TouchListener* forwarder = recorder("forwarder", Behaviour{true, false});
+    forwarder->setIgnoresClipping(true);
+    dispatcher().addListenerWithSceneGraphPriority(forwarder, row);
     for (float y : {400.0f, 600.0f}) {
         SCOPED_TRACE(y);
         harness->tap(Vec2(100, y));
     }
-    EXPECT_EQ(takeLog(), (Log{"row:began", "row:ended", "view:began"}));
+    EXPECT_EQ(takeLog(), (Log{"row:began", "forwarder:began", "view:began", "row:ended", "forwarder:ended",
+                              "forwarder:began", "view:began", "forwarder:ended"}));
 }
 
 // --- changes during dispatch ----------------------------------------------------------
@@ -309,7 +327,8 @@ TEST_F(Dispatch, TouchBeganObserversRunBeforeAnyListener)
     harness->tap(somewhere);
     dispatcher().removeTouchBeganObserver(handle);
     harness->tap(somewhere);
-    EXPECT_EQ(takeLog(), (Log{"observer at 300", "button:began", "button:ended", "button:began", "button:ended"}));
+    EXPECT_EQ(takeLog(),
+              (Log{"observer at 300", "button:began", "button:ended", "button:began", "button:ended"}));
 }
 
 // --- keys ---------------------------------------------------------------------------
@@ -318,8 +337,12 @@ TEST_F(Dispatch, TheKeyInterceptorSeesKeysFirstAndMayConsumeThem)
 {
     Node* node = addNode();
     KeyListener* keys = KeyListener::create();
-    keys->onKeyPressed = [&](KeyCode k, Event*) { log.push_back("pressed " + std::to_string(static_cast<int>(k))); };
-    keys->onKeyReleased = [&](KeyCode k, Event*) { log.push_back("released " + std::to_string(static_cast<int>(k))); };
+    keys->onKeyPressed = [&](KeyCode k, Event*) {
+        log.push_back("pressed " + std::to_string(static_cast<int>(k)));
+    };
+    keys->onKeyReleased = [&](KeyCode k, Event*) {
+        log.push_back("released " + std::to_string(static_cast<int>(k)));
+    };
     dispatcher().addListenerWithSceneGraphPriority(keys, node);
 
     struct Case {
@@ -332,7 +355,9 @@ TEST_F(Dispatch, TheKeyInterceptorSeesKeysFirstAndMayConsumeThem)
         {"no interceptor: the back key is code 6", false, KeyCode::Back, {"pressed 6", "released 6"}},
         {"escape is the back key", false, KeyCode::Escape, {"pressed 6", "released 6"}},
         {"interceptor consumes escape", true, KeyCode::Escape, {"intercepted 6", "intercepted 6"}},
-        {"interceptor passes enter on", true, KeyCode::Enter,
+        {"interceptor passes enter on",
+         true,
+         KeyCode::Enter,
          {"intercepted 10", "pressed 10", "intercepted 10", "released 10"}},
     };
     for (const Case& c : cases) {
@@ -350,11 +375,12 @@ TEST_F(Dispatch, TheKeyInterceptorSeesKeysFirstAndMayConsumeThem)
 
     // A field that ends editing on Escape removes the interceptor while it
     // runs, and goes on using what the interceptor holds.
-    dispatcher().setKeyInterceptor([this, what = std::string("editing ended, and then some more")](KeyCode, bool) {
-        dispatcher().setKeyInterceptor(nullptr);
-        log.push_back(what.substr(0, 13));
-        return true;
-    });
+    dispatcher().setKeyInterceptor(
+        [this, what = std::string("editing ended, and then some more")](KeyCode, bool) {
+            dispatcher().setKeyInterceptor(nullptr);
+            log.push_back(what.substr(0, 13));
+            return true;
+        });
     harness->key(KeyCode::Escape);
     EXPECT_EQ(takeLog(), (Log{"editing ended", "released 6"}));
 }
