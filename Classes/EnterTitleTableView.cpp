@@ -226,6 +226,8 @@ void EnterTitleTableView::setSwallowTouches(kite::Node* node, bool swallow)
     if (!KITE_CHECK(node, "pass the node whose touches the table should see")) return;
     kite::TouchListener* listener = kite::TouchListener::create();
     listener->setSwallowTouches(swallow);
+    // A drag scrolls the rows wherever on the screen it starts.
+    listener->setIgnoresClipping(true);
     listener->onTouchBegan = [this](kite::Touch* touch, kite::Event* event) {
         return onTouchBegan(touch, event);
     };

@@ -5,6 +5,7 @@
 #include "HomeScene.h"
 #include "audio/AudioEngine.h"
 #include "core/Log.h"
+#include "input/EventListener.h"
 #include "input/Touch.h"
 #include "scene/ColorLayer.h"
 #include "scene/Label.h"
@@ -39,8 +40,11 @@ ThemeCell::ThemeCell(std::string key, std::string title, kite::Color3B bgColor, 
     this->title = std::move(title);
 
     // 2. The strip's scroll view sees the same touches and scrolls.
+    // The cell keeps the touch when the strip starts scrolling, so a touch
+    // that moved less than the tap tolerance still selects it.
     setSwallowsTouches(false);
     setTouchEnabled(true);
+    getTouchListener()->setKeepsTouchWhenClaimed(true);
 
     // 3. The tile picture of the cell's own theme.
     kite::Sprite* picture =

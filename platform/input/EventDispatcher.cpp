@@ -354,10 +354,14 @@ void EventDispatcher::claimTouch(Touch* touch, TouchListener* owner)
     auto keep = state;
     RefPtr<Touch> hold(touch);
     std::vector<RefPtr<TouchListener>> others;
-    for (const auto& o : keep->owners)
-        if (o.get() != owner) others.push_back(o);
+    std::vector<RefPtr<TouchListener>> kept;
+    for (const auto& o : keep->owners) {
+        if (o.get() == owner) continue;
+        (o->keepsTouchWhenClaimed() ? kept : others).push_back(o);
+    }
     keep->owners.clear();
     keep->owners.emplace_back(owner);
+    for (const auto& o : kept) keep->owners.push_back(o);
     Event event;
     for (const auto& o : others)
         if (o->isRegistered() && o->onTouchCancelled) o->onTouchCancelled(hold, &event);

@@ -68,11 +68,18 @@ public:
     void setIgnoresClipping(bool value) { ignoresClipping = value; }
     bool isIgnoringClipping() const { return ignoresClipping; }
 
+    // A listener that keeps a touch it owns when another listener takes the
+    // touch over with EventDispatcher::claimTouch: a tile in a scrolling strip
+    // judges tap or drag by the whole movement while the strip scrolls.
+    void setKeepsTouchWhenClaimed(bool value) { keepsWhenClaimed = value; }
+    bool keepsTouchWhenClaimed() const { return keepsWhenClaimed; }
+
 private:
     TouchListener() = default;
     bool swallow = false;
     bool intercepts = false;
     bool ignoresClipping = false;
+    bool keepsWhenClaimed = false;
 };
 
 class KeyListener : public EventListener {

@@ -8,6 +8,8 @@ namespace {
 
 class HomeSceneGoldenTest : public SceneFixture, public ::testing::WithParamInterface<const char*> {
 protected:
+    HomeSceneGoldenTest() : SceneFixture(kite::Size(768, 1024)) {}
+
     void SetUp() override
     {
         store()->setString("currentTheme", GetParam());

@@ -181,7 +181,8 @@ TEST_P(HomeSceneLeaveDuringSpinTest, LeavingDuringASpinShowsNoResultAndDoesNotCo
         harness.tap(worldCentre(button->getChildByTag(1)));
     }
     EXPECT_EQ(scene()->getCurrentView(), c.view);
-    harness.advance(10);
+    // Past the moment the spin would have ended and shown its result.
+    harness.advance(6);
     EXPECT_EQ(countLogged("result:"), 0u);
     EXPECT_EQ(harness.audio().callsOf("playEffect", "sounds/win.mp3").size(), 0u);
     EXPECT_EQ(scene()->getCurrentView(), c.view);

@@ -42,7 +42,7 @@ TEST_F(HomeSceneStartTest, FirstStartWritesTheFirstRunValuesAndOpensHomeOnFive)
 
 TEST_F(HomeSceneStartTest, TheLayoutFollowsTheDesignArea)
 {
-    EXPECT_TRUE(harness.logged("screenSize: 768.000000 x 1024.000000"));
+    EXPECT_TRUE(harness.logged("screenSize: 192.000000 x 256.000000"));
     EXPECT_EQ(Config::winSize, kite::Size(1536, 2048));
     EXPECT_EQ(Config::visibleSize, kite::Size(1536, 2048));
 

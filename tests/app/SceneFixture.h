@@ -47,6 +47,10 @@ inline bool shown(const kite::Node* node)
 // The whole app on the headless backend, from a fresh data directory.
 class SceneFixture : public ::testing::Test {
 protected:
+    // Layout is in design units, so a small frame changes nothing the tests
+    // look at and draws far faster; the golden tests ask for the full size.
+    explicit SceneFixture(kite::Size framePixels = kite::Size(192, 256)) : harness(withFrame(framePixels)) {}
+
     void SetUp() override { ASSERT_TRUE(start()); }
 
     void TearDown() override { harness.shutdown(); }
@@ -316,6 +320,13 @@ protected:
     {
         spin();
         harness.advance(8.5 + 0.8 + 0.6);
+    }
+
+    static kite::testing::Harness::Options withFrame(kite::Size pixels)
+    {
+        kite::testing::Harness::Options options;
+        options.framePixels = pixels;
+        return options;
     }
 
     kite::testing::Harness harness;

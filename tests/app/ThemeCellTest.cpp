@@ -85,7 +85,8 @@ TEST_P(ThemeCellTapTest, OnlyATouchEndingWithinFiftyToEitherSideIsATap)
 
 INSTANTIATE_TEST_SUITE_P(ThemeCell, ThemeCellTapTest,
                          ::testing::Values(Gesture{"Still", 0, 0, true}, Gesture{"Right10", 10, 0, true},
-                                           Gesture{"Left10", -10, 0, true}, Gesture{"Up300", 0, 300, true},
+                                           Gesture{"Left10", -10, 0, true}, Gesture{"Right49", 49, 0, true},
+                                           Gesture{"Left49", -49, 0, true}, Gesture{"Up300", 0, 300, true},
                                            Gesture{"Right50", 50, 0, false}, Gesture{"Left50", -50, 0, false},
                                            Gesture{"Left400", -400, 0, false}),
                          [](const ::testing::TestParamInfo<Gesture>& info) { return info.param.name; });

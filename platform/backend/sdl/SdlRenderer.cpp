@@ -179,6 +179,12 @@ void SdlRenderer::drawTexture(Texture* texture, const Rect& source, const Affine
         SDL_SetTextureColorMod(sdl->get(), tint.r, tint.g, tint.b);
     }
     SDL_SetTextureAlphaMod(sdl->get(), tint.a);
+    // Most pictures are upright: the plain copy spares the software renderer
+    // its rotation pass.
+    if (!mirrored && std::fabs(angle) < 1e-3) {
+        SDL_RenderCopyF(renderer, sdl->get(), &src, &dst);
+        return;
+    }
     SDL_RenderCopyExF(renderer, sdl->get(), &src, &dst, angle, nullptr,
                       mirrored ? SDL_FLIP_VERTICAL : SDL_FLIP_NONE);
 }
