@@ -86,10 +86,8 @@ struct ThemeRow {
     kite::Color3B captionColor;
 };
 const ThemeRow themeRows[] = {
-    {"default", "Default", {86, 179, 193}},
-    {"christmas", "Christmas", {91, 138, 97}},
-    {"wild-party", "Wild Party", {65, 79, 157}},
-    {"halloween", "Halloween", {63, 70, 60}},
+    {"default", "Default", {86, 179, 193}},          {"christmas", "Christmas", {91, 138, 97}},
+    {"wild-party", "Wild Party", {65, 79, 157}},     {"halloween", "Halloween", {63, 70, 60}},
     {"new-year", "Chinese New Year", {221, 72, 38}},
 };
 
@@ -100,8 +98,8 @@ std::string fileUrl(const std::string& path)
     static const char hex[] = "0123456789ABCDEF";
     std::string url = "file://";
     for (unsigned char c : path) {
-        const bool plain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
-                           c == '_' || c == '.' || c == '~' || c == '/';
+        const bool plain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+                           c == '-' || c == '_' || c == '.' || c == '~' || c == '/';
         if (plain) {
             url += static_cast<char>(c);
         } else {
@@ -236,8 +234,8 @@ void HomeScene::initLayout()
     setKeyboardEnabled(true);
 
     const bool remember = settings()->getBool("rememberMyOptions");
-    rememberLabel = kite::Label::createWithTTF(kite::format("Remember My Options : %s", remember ? "Yes" : "No"),
-                                               Config::fontName, 40);
+    rememberLabel = kite::Label::createWithTTF(
+        kite::format("Remember My Options : %s", remember ? "Yes" : "No"), Config::fontName, 40);
     rememberLabel->setColor(Config::color2());
 
     if (remember && !settings()->getString("title1").empty()) {
@@ -246,7 +244,8 @@ void HomeScene::initLayout()
         optionItems = new kite::RefVector<WheelItem>();
         const int count = settings()->getInt("numOfOptions");
         for (int i = 0; i < count; ++i) {
-            kite::RefString* text = kite::RefString::create(settings()->getString(kite::format("title%d", i)));
+            kite::RefString* text =
+                kite::RefString::create(settings()->getString(kite::format("title%d", i)));
             auto* item = new WheelItem(text, true);
             optionItems->pushBack(item);
             item->release();
@@ -307,12 +306,12 @@ void HomeScene::onZoomed(kite::ScrollView*) {}
 void HomeScene::showBottomButtons()
 {
     MyMenu* back = addButton(
-        Config::themePath("btn-back.png"), [this](kite::Ref*) { showEnterTitleView(); }, Config::bottomLeftButtonPos(),
-        viewLayer);
+        Config::themePath("btn-back.png"), [this](kite::Ref*) { showEnterTitleView(); },
+        Config::bottomLeftButtonPos(), viewLayer);
     back->setTag(2);
     MyMenu* home = addButton(
-        Config::themePath("btn-home.png"), [this](kite::Ref*) { showHomeView(); }, Config::bottomRightButtonPos(),
-        viewLayer);
+        Config::themePath("btn-home.png"), [this](kite::Ref*) { showHomeView(); },
+        Config::bottomRightButtonPos(), viewLayer);
     home->setTag(3);
 
     for (MyMenu* button : {back, home}) {
@@ -337,7 +336,8 @@ void HomeScene::hideBottomButtons()
 // --- buttons and popups ------------------------------------------------------
 
 MyMenu* HomeScene::addButton(const std::string& normalImage, const std::string& selectedImage,
-                             const kite::MenuItem::Callback& action, const kite::Vec2& position, kite::Node* parent)
+                             const kite::MenuItem::Callback& action, const kite::Vec2& position,
+                             kite::Node* parent)
 {
     kite::ImageMenuItem* item = kite::ImageMenuItem::create(normalImage, selectedImage, action);
     item->setPosition(0, 0);
@@ -436,7 +436,9 @@ void HomeScene::setSwallowTouches(kite::Node* node, bool swallow)
     }
     kite::TouchListener* listener = kite::TouchListener::create();
     listener->setSwallowTouches(swallow);
-    listener->onTouchBegan = [this](kite::Touch* touch, kite::Event* event) { return onTouchBegan(touch, event); };
+    listener->onTouchBegan = [this](kite::Touch* touch, kite::Event* event) {
+        return onTouchBegan(touch, event);
+    };
     listener->onTouchMoved = [this](kite::Touch* touch, kite::Event* event) { onTouchMoved(touch, event); };
     listener->onTouchEnded = [this](kite::Touch* touch, kite::Event* event) { onTouchEnded(touch, event); };
     kite::Director::getInstance()->getEventDispatcher()->addListenerWithSceneGraphPriority(listener, node);
@@ -472,14 +474,13 @@ void HomeScene::showHomeView()
 
     kite::log("num_of_draw:%d", numOfOptions);
 
-    std::string text;
+    // The chosen number, else the remembered count, else 5.
+    std::string text("5");
     if (numOfOptions != 0) {
         text = kite::format("%d", numOfOptions);
     } else if (settings()->getBool("rememberMyOptions") && !settings()->getString("title1").empty()) {
         numOfOptions = settings()->getInt("numOfOptions");
         text = kite::format("%d", numOfOptions);
-    } else {
-        text = "5";
     }
 
     numOfOptionsBox->setText(text);
@@ -504,7 +505,8 @@ void HomeScene::showHomeView()
         Config::themePath("arrow-right.png"), [this](kite::Ref*) { addNum(); },
         kite::Vec2(field->getPositionX() + 200, fieldY), viewLayer);
 
-    kite::Label* maximum = kite::Label::createWithSystemFont(kite::format("Max : %d", Config::maxOptions), "Arial", 45);
+    kite::Label* maximum =
+        kite::Label::createWithSystemFont(kite::format("Max : %d", Config::maxOptions), "Arial", 45);
     maximum->setColor(Config::color2());
     maximum->setPosition(center.x, fieldY - 100);
     viewLayer->addChild(maximum);
@@ -656,8 +658,8 @@ void HomeScene::showEnterTitleView()
 
     for (int i = 0; i < numOfOptions; ++i) {
         if (optionItems && optionItems->size() > static_cast<std::size_t>(i)) {
-            titleList->pushBack(
-                kite::RefString::createWithFormat("%s", optionItems->at(static_cast<std::size_t>(i))->getTitle()->getCString()));
+            titleList->pushBack(kite::RefString::createWithFormat(
+                "%s", optionItems->at(static_cast<std::size_t>(i))->getTitle()->getCString()));
         } else {
             titleList->pushBack(kite::RefString::createWithFormat("%d", i + 1));
         }
@@ -692,8 +694,8 @@ void HomeScene::showEnterTitleView()
         Config::themePath("btn-save.png"), [this](kite::Ref*) { addSavePopup(); }, Config::bottom3ButtonPos(),
         viewLayer);
     addButton(
-        Config::themePath("btn-start.png"), [this](kite::Ref*) { showDrawView(); }, Config::bottom4ButtonPos(),
-        viewLayer);
+        Config::themePath("btn-start.png"), [this](kite::Ref*) { showDrawView(); },
+        Config::bottom4ButtonPos(), viewLayer);
 }
 
 void HomeScene::saveTitleListToLocalDb()
@@ -795,7 +797,8 @@ void HomeScene::wheelMoveToUp()
 
     const float titleY = getChildByTag(1)->getPositionY();
     wheel->runAction(kite::Sequence::create(
-        {kite::EaseIn::create(kite::MoveTo::create(0.5f, kite::Vec2(Config::centerPoint().x, titleY - 800)), 0.5f),
+        {kite::EaseIn::create(kite::MoveTo::create(0.5f, kite::Vec2(Config::centerPoint().x, titleY - 800)),
+                              0.5f),
          kite::CallFunc::create([this] { showBottomButtons(); })}));
 }
 
@@ -835,10 +838,11 @@ void HomeScene::showResultCallback()
 
     const float b = resultText->getPositionY() - 150 - resultText->getContentSize().height;
     addButton(
-        Config::themePath("btn-replay.png"), [this](kite::Ref*) { replay(); }, kite::Vec2(center.x - 150, b), panel);
-    addButton(
-        Config::themePath("btn-home.png"), [this](kite::Ref*) { showHomeView(); }, kite::Vec2(center.x + 150, b),
+        Config::themePath("btn-replay.png"), [this](kite::Ref*) { replay(); }, kite::Vec2(center.x - 150, b),
         panel);
+    addButton(
+        Config::themePath("btn-home.png"), [this](kite::Ref*) { showHomeView(); },
+        kite::Vec2(center.x + 150, b), panel);
 
     panel->setTag(5);
     viewLayer->addChild(panel);
@@ -886,8 +890,9 @@ void HomeScene::addSavePopup()
         kite::Vec2(355, 180), panel);
     const int returnView = currentView;
     addButton(
-        Config::themePath("btn-back.png"), [this, panel, returnView](kite::Ref*) { removePopup(panel, returnView); },
-        kite::Vec2(595, 180), panel);
+        Config::themePath("btn-back.png"),
+        [this, panel, returnView](kite::Ref*) { removePopup(panel, returnView); }, kite::Vec2(595, 180),
+        panel);
 
     addPopup(panel, currentView);
     currentView = savePopupView;
@@ -961,7 +966,8 @@ void HomeScene::addLoadPopup()
         text->setColor(Config::color3());
         text->setDimensions(610, 80);
         text->setAlignment(kite::TextHAlignment::Left, kite::TextVAlignment::Top);
-        kite::LabelMenuItem* row = kite::LabelMenuItem::create(text, [this, list](kite::Ref*) { loadOptionList(list); });
+        kite::LabelMenuItem* row =
+            kite::LabelMenuItem::create(text, [this, list](kite::Ref*) { loadOptionList(list); });
         row->setAnchorPoint(kite::Vec2(0, 1));
         row->setPosition(220, y);
         kite::Menu* rowMenu = kite::Menu::create({row});
@@ -1041,8 +1047,8 @@ void HomeScene::addSettingPopup()
         kite::Label* label = kite::Label::createWithSystemFont(entry.text, "Arial", entry.size);
         label->setColor(Config::color3());
         auto action = entry.action;
-        kite::LabelMenuItem* item =
-            kite::LabelMenuItem::create(label, [this, action](kite::Ref* sender) { (this->*action)(sender); });
+        kite::LabelMenuItem* item = kite::LabelMenuItem::create(
+            label, [this, action](kite::Ref* sender) { (this->*action)(sender); });
         item->setPosition(475, entry.y);
         kite::Menu* menu = kite::Menu::create({item});
         menu->setPosition(0, 0);
@@ -1162,8 +1168,8 @@ void HomeScene::addThemePreviewPopup()
     footer->addChild(caption);
 
     MyMenu* apply = addButton(
-        "images/btn-apply.png", [this](kite::Ref*) { selectTheme(); }, kite::Vec2(W - 50, caption->getPositionY()),
-        footer);
+        "images/btn-apply.png", [this](kite::Ref*) { selectTheme(); },
+        kite::Vec2(W - 50, caption->getPositionY()), footer);
     apply->getChildByTag(1)->setAnchorPoint(kite::Vec2(1, 1));
     apply->setTag(202);
 

@@ -135,15 +135,15 @@ private:
     kite::RefVector<kite::RefString>* titleList = nullptr;  // owned
     kite::RefVector<WheelItem>* optionItems = nullptr;      // owned
     kite::RefVector<ThemeCell> themeCellList;
-    ThemeCell* selectingTheme = nullptr;                     // one of themeCellList
+    ThemeCell* selectingTheme = nullptr;  // one of themeCellList
     kite::RefPtr<EnterTitleTableView> titleTable;
     Wheel* wheel = nullptr;  // held by viewLayer while the draw view shows
     int currentView = 0;
     kite::RefPtr<kite::Label> rememberLabel;
     kite::ScrollView* loadListView = nullptr;
-    Database* database = nullptr;                            // owned
-    kite::RefVector<OptionList>* optionLists = nullptr;      // owned
-    kite::RefPtr<kite::Layer> currentPopup;  // held, so a closed panel never dangles
+    Database* database = nullptr;                        // owned
+    kite::RefVector<OptionList>* optionLists = nullptr;  // owned
+    kite::RefPtr<kite::Layer> currentPopup;              // held, so a closed panel never dangles
     int popupReturnView = 0;
     bool popupOpen = false;
     kite::RefPtr<kite::Label> drawnLabel;

@@ -21,6 +21,8 @@ constexpr float wedgeRadius = 510;
 constexpr unsigned int wedgeSegments = 256;
 constexpr float labelRadius = 450;
 constexpr float labelLineWidth = 280;
+// The design area's height: no label block needs to be taller than the screen.
+constexpr float maxLabelHeight = 2048;
 constexpr int arrowTag = 200;
 
 // Label style by option count (not sector count).
@@ -75,8 +77,8 @@ kite::KeyValueStore* settings()
 Wheel::Wheel(int optionCount, kite::RefVector<WheelItem>* items)
 {
     Layer::init();
-    // The scene never builds a wheel for fewer than two options; a wheel of
-    // one sector could not be drawn as a wedge and every spin would re-roll.
+    // Fewer than two options make no wheel (the scene never asks for one):
+    // nothing is built, and touches are refused.
     if (!KITE_CHECK(optionCount >= 2 && items && items->size() >= static_cast<std::size_t>(optionCount),
                     "build a wheel only for 2 or more options, with an item for each")) {
         return;
@@ -166,6 +168,14 @@ Wheel::Wheel(int optionCount, kite::RefVector<WheelItem>* items)
         label->setAlignment(kite::TextHAlignment::Left, kite::TextVAlignment::Top);
         label->setMaxLineWidth(labelLineWidth);
         label->setLineHeight(style.lineHeight);
+        // A title taller than the screen keeps the lines that fit in a
+        // screen-high box, from the first one on, still centred on its radial
+        // line: the rest could never be seen, and drawing it would cost
+        // memory and time out of all measure (10,000 characters: 2,500 lines).
+        // The label's text stays the whole title.
+        if (label->getContentSize().height > maxLabelHeight) {
+            label->setDimensions(label->getContentSize().width, maxLabelHeight);
+        }
         label->setColor(kite::Color3B::white());
 
         // Polar angle of the label's anchor: (i + 1/2) s clockwise from 12

@@ -68,7 +68,7 @@ void spin(benchmark::State& state, kite::Layer* wheel, bool readBack)
 
 void softwareFrame(benchmark::State& state)
 {
-    kite::testing::Harness harness;
+    kite::testing::Harness harness{kite::testing::Harness::drawingEveryFrame()};
     kite::Scene* scene = kite::Scene::create();
     harness.runScene(scene);
     kite::Layer* wheel = makeWheel();

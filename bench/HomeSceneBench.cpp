@@ -52,7 +52,8 @@ struct RememberedHome {
         AppDelegate app;
         harness.launch(app);
         kite::KeyValueStore* store = kite::KeyValueStore::getInstance();
-        for (int i = 0; i < 999; ++i) store->setString("title" + std::to_string(i), "Option " + std::to_string(i + 1));
+        for (int i = 0; i < 999; ++i)
+            store->setString("title" + std::to_string(i), "Option " + std::to_string(i + 1));
         store->setInt("numOfOptions", 999);
         store->flush();
         harness.shutdown();
@@ -68,6 +69,7 @@ kite::testing::Harness::Options quiet(const std::string& home)
 {
     kite::testing::Harness::Options options;
     options.dataHome = home;
+    options.drawEveryFrame = true;
     return options;
 }
 

@@ -96,7 +96,7 @@ public:
 void BM_FirstFrameOf999Labels(benchmark::State& state)
 {
     const float size = static_cast<float>(state.range(0));
-    kite::testing::Harness harness;
+    kite::testing::Harness harness{kite::testing::Harness::drawingEveryFrame()};
     EmptyApp app;
     harness.launch(app);
     kite::Scene* scene = kite::Director::getInstance()->getRunningScene();

@@ -13,7 +13,7 @@ namespace {
 
 // A launched headless app with the log kept out of memory.
 struct Stage {
-    kite::testing::Harness harness;
+    kite::testing::Harness harness{kite::testing::Harness::drawingEveryFrame()};
     WheelBenchApp app;
     Stage()
     {

@@ -10,15 +10,28 @@
 
 namespace kite {
 
-// A picture on the drawing device. Pixel sizes.
+// A picture on the drawing device. Its size is that of the picture it
+// stands for (the image file's pixels, which are design units for sprites);
+// the device may hold it with fewer pixels (see TextureCache), and source
+// rectangles are always given in the picture's own pixels.
 class Texture : public Ref {
 public:
     int getWidth() const { return width; }
     int getHeight() const { return height; }
+    // The pixels the device holds.
+    int getPixelWidth() const { return pixelWidth; }
+    int getPixelHeight() const { return pixelHeight; }
+    // Makes the texture stand for a picture of this size (its pixels stay).
+    void setLogicalSize(int w, int h)
+    {
+        width = w;
+        height = h;
+    }
 
 protected:
-    Texture(int w, int h) : width(w), height(h) {}
+    Texture(int w, int h) : width(w), height(h), pixelWidth(w), pixelHeight(h) {}
     int width, height;
+    int pixelWidth, pixelHeight;
 };
 
 // A vertex of coloured geometry, in output pixels (origin top-left, y down).
@@ -40,6 +53,8 @@ public:
     // RGBA pixels, straight (not premultiplied) alpha, rows top to bottom;
     // each value packs 0xRRGGBBAA (red in the top byte, see rgbaPixel).
     virtual RefPtr<Texture> createTexture(int width, int height, const std::uint32_t* rgba) = 0;
+    // Gives a texture new pixels (of any size); its logical size stays.
+    virtual bool replacePixels(Texture* texture, int width, int height, const std::uint32_t* rgba) = 0;
     // A texture that can be drawn into with setTarget (transparent at first).
     virtual RefPtr<Texture> createTargetTexture(int width, int height) = 0;
     // Directs drawing into the texture, or back to the output when null.

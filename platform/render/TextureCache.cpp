@@ -1,12 +1,33 @@
 #include "render/TextureCache.h"
 
+#include <algorithm>
+
 #include "core/Log.h"
 #include "render/ImageDecoder.h"
 #include "render/Renderer.h"
 #include "store/FileUtils.h"
+#include "system/Director.h"
 #include "system/Platform.h"
+#include "system/RenderView.h"
 
 namespace kite {
+
+namespace {
+
+// Pictures smaller than this cost little to draw: they keep every pixel, so
+// a node scaled up still shows them sharp.
+constexpr int smallestReduced = 512;
+// Halving is where the fill rate goes (a window half the design size); at
+// smaller scales the picture stays at half, so edges keep their sharpness.
+constexpr int largestReduction = 2;
+
+float currentPixelScale()
+{
+    const RenderView* view = Director::getInstance()->getRenderView();
+    return view ? view->getScaleX() : 1.0f;
+}
+
+}  // namespace
 
 TextureCache* TextureCache::getInstance()
 {
@@ -14,44 +35,129 @@ TextureCache* TextureCache::getInstance()
     return cache;
 }
 
+int TextureCache::reductionFor(int width, int height, float scale)
+{
+    if (std::max(width, height) < smallestReduced || scale <= 0) return 1;
+    int factor = 1;
+    while (factor < largestReduction && scale * static_cast<float>(factor * 2) <= 1.0001f) factor *= 2;
+    return factor;
+}
+
+Image TextureCache::reduce(const Image& image, int factor)
+{
+    if (factor <= 1) return image;
+    Image out;
+    out.width = (image.width + factor - 1) / factor;
+    out.height = (image.height + factor - 1) / factor;
+    out.pixels.resize(static_cast<std::size_t>(out.width) * out.height);
+    for (int oy = 0; oy < out.height; ++oy) {
+        for (int ox = 0; ox < out.width; ++ox) {
+            // Colours weighted by alpha, so transparent pixels lend no colour
+            // to the edges.
+            unsigned long r = 0, g = 0, b = 0, a = 0, n = 0;
+            for (int y = oy * factor; y < std::min(image.height, (oy + 1) * factor); ++y) {
+                for (int x = ox * factor; x < std::min(image.width, (ox + 1) * factor); ++x) {
+                    const Color4B c = pixelColor(image.pixels[static_cast<std::size_t>(y) * image.width + x]);
+                    r += static_cast<unsigned long>(c.r) * c.a;
+                    g += static_cast<unsigned long>(c.g) * c.a;
+                    b += static_cast<unsigned long>(c.b) * c.a;
+                    a += c.a;
+                    ++n;
+                }
+            }
+            const auto channel = [a](unsigned long sum) {
+                return static_cast<std::uint8_t>(a ? (sum + a / 2) / a : 0);
+            };
+            out.pixels[static_cast<std::size_t>(oy) * out.width + ox] =
+                rgbaPixel(channel(r), channel(g), channel(b), static_cast<std::uint8_t>((a + n / 2) / n));
+        }
+    }
+    return out;
+}
+
+bool TextureCache::decode(const std::string& file, Image& image, std::string& why) const
+{
+    ImageDecoder* decoder = ImageDecoder::getInstance();
+    if (!decoder) {
+        why = "cannot be loaded before the window exists";
+        return false;
+    }
+    const std::string path = FileUtils::getInstance()->fullPathForFilename(file);
+    if (path.empty()) {
+        why = "not found";
+        return false;
+    }
+    const std::vector<std::uint8_t> bytes = FileUtils::getInstance()->getData(path);
+    if (bytes.empty()) {
+        why = "cannot be read";
+        return false;
+    }
+    if (!decoder->decode(bytes, image) || image.width <= 0 || image.height <= 0) {
+        why = "is not a picture";
+        return false;
+    }
+    return true;
+}
+
 RefPtr<Texture> TextureCache::load(const std::string& file)
 {
     if (file.empty()) return nullptr;
     auto known = textures.find(file);
-    if (known != textures.end()) return known->second;
+    if (known != textures.end()) return known->second.texture;
     if (failed.count(file)) return nullptr;
 
     // Each failure is logged once per file: a sprite made every frame from a
     // missing file would otherwise flood the log.
-    auto fail = [&](const char* why) {
+    auto fail = [&](const std::string& why) {
         failed.insert(file);
-        log("Image %s %s: drawing nothing in its place", file.c_str(), why);
+        log("Image %s %s: drawing nothing in its place", file.c_str(), why.c_str());
         return RefPtr<Texture>();
     };
 
     Platform* platform = Platform::get();
     Renderer* renderer = platform ? platform->getRenderer() : nullptr;
-    ImageDecoder* decoder = ImageDecoder::getInstance();
-    if (!renderer || !decoder) return fail("cannot be loaded before the window exists");
-
-    const std::string path = FileUtils::getInstance()->fullPathForFilename(file);
-    if (path.empty()) return fail("not found");
-    const std::vector<std::uint8_t> bytes = FileUtils::getInstance()->getData(path);
-    if (bytes.empty()) return fail("cannot be read");
+    if (!renderer) return fail("cannot be loaded before the window exists");
     Image image;
-    if (!decoder->decode(bytes, image) || image.width <= 0 || image.height <= 0)
-        return fail("is not a picture");
+    std::string why;
+    if (!decode(file, image, why)) return fail(why);
 
-    RefPtr<Texture> texture = renderer->createTexture(image.width, image.height, image.pixels.data());
+    if (pixelScale <= 0) pixelScale = currentPixelScale();
+    const int reduction = reductionFor(image.width, image.height, pixelScale);
+    const Image held = reduce(image, reduction);
+    RefPtr<Texture> texture = renderer->createTexture(held.width, held.height, held.pixels.data());
     if (!texture) return fail("could not be made into a texture");
-    textures[file] = texture;
+    texture->setLogicalSize(image.width, image.height);
+    textures[file] = Entry{texture, reduction};
     return texture;
+}
+
+void TextureCache::matchPixelScale()
+{
+    const float scale = currentPixelScale();
+    if (scale == pixelScale) return;
+    pixelScale = scale;
+    Platform* platform = Platform::get();
+    Renderer* renderer = platform ? platform->getRenderer() : nullptr;
+    if (!renderer) return;
+    for (auto& [file, entry] : textures) {
+        const int wanted = reductionFor(entry.texture->getWidth(), entry.texture->getHeight(), scale);
+        if (wanted == entry.reduction) continue;
+        Image image;
+        std::string why;
+        // A file that went away since keeps the pixels it had.
+        if (!decode(file, image, why)) continue;
+        const Image held = reduce(image, wanted);
+        if (renderer->replacePixels(entry.texture, held.width, held.height, held.pixels.data())) {
+            entry.reduction = wanted;
+        }
+    }
 }
 
 void TextureCache::clear()
 {
     textures.clear();
     failed.clear();
+    pixelScale = 0;
 }
 
 }  // namespace kite

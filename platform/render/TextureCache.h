@@ -8,10 +8,17 @@
 namespace kite {
 
 class Texture;
+struct Image;
 
 // Turns image files into textures, once per file; a file that cannot be
 // read logs its name (once) and gives null. Textures are made on the
 // platform's renderer.
+//
+// Large pictures are held nearer the resolution the window shows them at:
+// when the design area is drawn at half size or less, they are halved
+// (box-filtered) when loaded, which saves memory and fill rate (a software
+// GL holds 60 frames a second then). Their size stays the picture's own.
+// When the window's scale crosses one half, they are loaded again.
 class TextureCache {
 public:
     static TextureCache* getInstance();
@@ -19,11 +26,28 @@ public:
     // Forgets every texture and every logged failure (a new renderer, or a
     // test starting afresh).
     void clear();
+    // Loads the pictures again if the window's scale now calls for another
+    // reduction; the director calls it before drawing.
+    void matchPixelScale();
+
+    // The reduction for a picture of this size shown at this many pixels per
+    // design unit: 1 or 2.
+    static int reductionFor(int width, int height, float pixelScale);
+    // A picture reduced by `factor`, averaging each factor x factor block
+    // weighted by alpha.
+    static Image reduce(const Image& image, int factor);
 
 private:
     TextureCache() = default;
-    std::map<std::string, RefPtr<Texture>> textures;
+    bool decode(const std::string& file, Image& image, std::string& why) const;
+
+    struct Entry {
+        RefPtr<Texture> texture;
+        int reduction = 1;
+    };
+    std::map<std::string, Entry> textures;
     std::set<std::string> failed;
+    float pixelScale = 0;  // the window's scale the textures were made for
 };
 
 }  // namespace kite

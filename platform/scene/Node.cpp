@@ -20,6 +20,8 @@ namespace {
 // every earlier child of the same z-order, wherever it came from.
 unsigned long nextArrival = 0;
 
+unsigned long changes = 0;
+
 constexpr float degreesToRadians = 3.14159265358979323846f / 180.0f;
 
 // The length of the image of a unit x vector: output pixels per node unit.
@@ -205,9 +207,15 @@ void Node::setLocalZOrder(int z)
 
 // --- transform --------------------------------------------------------------
 
+unsigned long Node::getChangeCount()
+{
+    return changes;
+}
+
 void Node::invalidateTransform()
 {
     transformDirty = true;
+    ++changes;
     // What this node's ancestors have cached shows this node where it was.
     if (parent) parent->dirtyCacheUpwards();
 }
@@ -594,6 +602,7 @@ void Node::setRenderCacheEnabled(bool value)
 
 void Node::dirtyCacheUpwards()
 {
+    ++changes;
     for (Node* n = this; n; n = n->parent) {
         if (n->renderCache) n->cacheDirty = true;
     }

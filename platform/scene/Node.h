@@ -172,6 +172,10 @@ public:
     // How often the cached texture has been drawn anew (tests and benchmarks).
     unsigned long getRenderCacheRedraws() const { return cacheRedraws; }
 
+    // Grows whenever any node anywhere changes how it looks or where it is;
+    // the director skips drawing frames in which it stayed the same.
+    static unsigned long getChangeCount();
+
 protected:
     Node();
     ~Node() override;

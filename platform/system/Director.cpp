@@ -8,6 +8,7 @@
 #include "input/EventDispatcher.h"
 #include "input/TextInput.h"
 #include "render/Renderer.h"
+#include "scene/Node.h"
 #include "scene/Scene.h"
 #include "store/KeyValueStore.h"
 #include "system/RenderView.h"
@@ -87,11 +88,13 @@ void Director::stopAnimation()
 void Director::startAnimation()
 {
     animating = true;
+    redrawRequested = true;
 }
 
 void Director::drawFrame(float dt)
 {
     if (animating) {
+        ++frames;
         scheduler->update(dt);
         actionManager->update(dt);
     }
@@ -99,15 +102,39 @@ void Director::drawFrame(float dt)
     KeyValueStore* store = KeyValueStore::getInstance();
     if (store->hasPending()) store->commitPending();
 
-    Renderer* renderer = view ? view->getRenderer() : nullptr;
-    if (animating && renderer && scene) {
-        renderer->setTarget(nullptr);
-        renderer->clear(Color4B(0, 0, 0, 255));
-        scene->visit(*renderer, view->getDesignToPixels());
-        renderer->present();
-        ++frames;
+    if (animating && drawing && needsDrawing()) {
+        drawScene();
+        ++drawnFrames;
     }
     AutoreleasePool::drain();
+}
+
+bool Director::needsDrawing()
+{
+    if (!view || !scene) return false;
+    const AffineTransform toPixels = view->getDesignToPixels();
+    const bool same = !redrawRequested && drawnScene == scene && drawnChanges == Node::getChangeCount() &&
+                      toPixels.a == drawnDesignToPixels.a && toPixels.d == drawnDesignToPixels.d &&
+                      toPixels.tx == drawnDesignToPixels.tx && toPixels.ty == drawnDesignToPixels.ty;
+    if (same) return false;
+    redrawRequested = false;
+    drawnScene = scene;
+    drawnDesignToPixels = toPixels;
+    // Taken before drawing, so a change made while drawing shows in the
+    // next frame.
+    drawnChanges = Node::getChangeCount();
+    return true;
+}
+
+void Director::drawScene()
+{
+    Renderer* renderer = view ? view->getRenderer() : nullptr;
+    if (!renderer || !scene) return;
+    TextureCache::getInstance()->matchPixelScale();
+    renderer->setTarget(nullptr);
+    renderer->clear(Color4B(0, 0, 0, 255));
+    scene->visit(*renderer, view->getDesignToPixels());
+    renderer->present();
 }
 
 void Director::reset()
@@ -130,6 +157,9 @@ void Director::reset()
     ending = false;
     animating = true;
     frames = 0;
+    drawnFrames = 0;
+    redrawRequested = true;
+    drawnScene = nullptr;
 }
 
 }  // namespace kite

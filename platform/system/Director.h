@@ -50,7 +50,21 @@ public:
     // One frame of `dt` seconds: events already delivered, then per-frame
     // callbacks, actions, the store's pending writes, drawing, the pool.
     void drawFrame(float dt);
+    // Frames run while animating (drawn or not).
     unsigned long getFrameCount() const { return frames; }
+    // Draws the running scene into the view's output and presents it.
+    void drawScene();
+    // Whether drawFrame draws (on by default). The test harness turns it
+    // off and draws only when a test looks at the screen, which gives the
+    // same picture at a fraction of the cost.
+    void setDrawingEnabled(bool value) { drawing = value; }
+    bool isDrawingEnabled() const { return drawing; }
+    // A frame in which nothing changed is not drawn again: the window still
+    // shows it, and an idle app then costs next to nothing. The backend asks
+    // for a redraw when the window's content was lost (uncovered, resized).
+    void requestRedraw() { redrawRequested = true; }
+    // Frames actually drawn by drawFrame.
+    unsigned long getDrawnFrameCount() const { return drawnFrames; }
 
     Scheduler* getScheduler() const { return scheduler.get(); }
     ActionManager* getActionManager() const { return actionManager.get(); }
@@ -62,13 +76,21 @@ public:
 
 private:
     Director();
+    bool needsDrawing();
     RenderView* view = nullptr;
     Scene* scene = nullptr;
     bool displayStats = false;
     double animationInterval = 1.0 / 60.0;
     bool ending = false;
     bool animating = true;
+    bool drawing = true;
     unsigned long frames = 0;
+    unsigned long drawnFrames = 0;
+    // What the last drawn frame showed, to tell whether the next one differs.
+    bool redrawRequested = true;
+    unsigned long drawnChanges = 0;
+    const Scene* drawnScene = nullptr;
+    AffineTransform drawnDesignToPixels;
     std::unique_ptr<Scheduler> scheduler;
     std::unique_ptr<ActionManager> actionManager;
     std::unique_ptr<EventDispatcher> dispatcher;

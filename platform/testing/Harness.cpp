@@ -112,6 +112,7 @@ Harness::Harness(Options options) : impl(std::make_unique<Impl>())
     installSdlImages();
     installSdlFonts();
 
+    Director::getInstance()->setDrawingEnabled(options.drawEveryFrame);
     impl->platform = std::make_unique<HeadlessPlatform>(options.framePixels);
     Platform::set(impl->platform.get());
     impl->ensureView();
@@ -124,6 +125,7 @@ Harness::~Harness()
     TextureCache::getInstance()->clear();
     if (Platform::get() == impl->platform.get()) Platform::set(nullptr);
     impl->platform.reset();
+    Director::getInstance()->setDrawingEnabled(true);
     WebOpener::setHandler(nullptr);
     AudioEngine::setInstance(nullptr);
     setLogSink(nullptr);
@@ -347,7 +349,10 @@ std::string Harness::writablePath() const
 bool Harness::screenshot(std::vector<std::uint32_t>& rgba, int& width, int& height)
 {
     Renderer* renderer = impl->platform->getRenderer();
-    return renderer && renderer->readPixels(rgba, width, height);
+    if (!renderer) return false;
+    // Frames are not drawn unless asked for: draw this one now.
+    if (!impl->options.drawEveryFrame) Director::getInstance()->drawScene();
+    return renderer->readPixels(rgba, width, height);
 }
 
 bool Harness::saveScreenshot(const std::string& pngPath)

@@ -28,7 +28,17 @@ public:
         Size framePixels{768, 1024};
         std::string dataHome;  // empty: a new temporary directory, removed at the end
         bool echoLog = false;  // also print captured lines
+        // Draw every frame (true) or only when a screenshot is taken (false,
+        // much faster; the screenshot shows the same picture).
+        bool drawEveryFrame = false;
     };
+    // Options for programs that time frames: every frame is drawn.
+    static Options drawingEveryFrame()
+    {
+        Options options;
+        options.drawEveryFrame = true;
+        return options;
+    }
     Harness();
     explicit Harness(Options options);
     ~Harness();
@@ -90,7 +100,7 @@ public:
     // $XDG_DATA_HOME/rotaselect/
     std::string writablePath() const;
 
-    // The last drawn frame.
+    // The screen as the last frame left it.
     bool screenshot(std::vector<std::uint32_t>& rgba, int& width, int& height);
     bool saveScreenshot(const std::string& pngPath);
 

@@ -22,9 +22,10 @@ TEST_F(HomeViewTest, TheViewShowsItsPartsAroundTheTitle)
         const char* image;
         kite::Vec2 at;
     };
-    for (const Place& p : {Place{"icon-setting.png", {1180, titleY - 200}}, Place{"icon-theme.png", {356, titleY - 200}},
-                           Place{"arrow-left.png", {568, titleY - 400}}, Place{"arrow-right.png", {968, titleY - 400}},
-                           Place{"btn-ok.png", {768, titleY - 700}}}) {
+    for (const Place& p :
+         {Place{"icon-setting.png", {1180, titleY - 200}}, Place{"icon-theme.png", {356, titleY - 200}},
+          Place{"arrow-left.png", {568, titleY - 400}}, Place{"arrow-right.png", {968, titleY - 400}},
+          Place{"btn-ok.png", {768, titleY - 700}}}) {
         SCOPED_TRACE(p.image);
         kite::ImageMenuItem* item = themedButton(p.image);
         ASSERT_NE(item, nullptr);
@@ -98,11 +99,12 @@ TEST_P(HomeViewTypingTest, AnEndedEditIsCorrectedInPlace)
 }
 
 INSTANTIATE_TEST_SUITE_P(Entries, HomeViewTypingTest,
-                         ::testing::Values(TypingCase{"1", "2", 2}, TypingCase{"0", "2", 2}, TypingCase{"00", "2", 2},
-                                           TypingCase{"007", "007", 7}, TypingCase{"12", "12", 12},
-                                           TypingCase{"999", "999", 999}, TypingCase{"1000", "100", 100},
-                                           TypingCase{"abc", "5", 5}, TypingCase{"4a", "5", 5},
-                                           TypingCase{" 7", "5", 5}, TypingCase{"-3", "5", 5},
+                         ::testing::Values(TypingCase{"1", "2", 2}, TypingCase{"0", "2", 2},
+                                           TypingCase{"00", "2", 2}, TypingCase{"007", "007", 7},
+                                           TypingCase{"12", "12", 12}, TypingCase{"999", "999", 999},
+                                           TypingCase{"1000", "100", 100}, TypingCase{"abc", "5", 5},
+                                           TypingCase{"4a", "5", 5}, TypingCase{" 7", "5", 5},
+                                           TypingCase{"-3", "5", 5},
                                            TypingCase{"\xF0\x9F\x8E\xB2", "5", 5},  // a die emoji
                                            TypingCase{"\xEF\xBC\x97", "5", 5},      // a full-width 7
                                            TypingCase{"", "5", 5}));
@@ -113,7 +115,8 @@ TEST_F(HomeViewTest, PastedLongTextIsCutToThreeCharactersAndCorrected)
         std::string clipboard;
         std::string shown;
     };
-    for (const Paste& p : {Paste{"123456789", "123"}, Paste{std::string(10000, 'x'), "5"}, Paste{"0000", "2"}}) {
+    for (const Paste& p :
+         {Paste{"123456789", "123"}, Paste{std::string(10000, 'x'), "5"}, Paste{"0000", "2"}}) {
         SCOPED_TRACE(p.clipboard.substr(0, 12));
         kite::TextField* field = numberField();
         harness.tap(worldCentre(field));

@@ -272,7 +272,8 @@ TEST_F(HomeSceneListsTest, AListOfFewerThanTwoTitlesLoadsButBuildsNoWheel)
         tapThemed("btn-start.png");
         EXPECT_EQ(scene()->getCurrentView(), HomeScene::enterTitleView);
         EXPECT_EQ(scene()->getWheel(), nullptr);
-        EXPECT_TRUE(harness.logged("showDrawView: needs at least 2 options, has " + std::to_string(titles.size())));
+        EXPECT_TRUE(
+            harness.logged("showDrawView: needs at least 2 options, has " + std::to_string(titles.size())));
         EXPECT_NE(themedButton("btn-start.png"), nullptr) << "the view stays";
     }
 }
@@ -284,11 +285,19 @@ TEST_F(HomeSceneListsTest, OddNamesAreSavedAndListedInsideTheirRowBox)
     enterTitlesFor(2);
     for (const std::string& name : names) saveAs(name);
 
+    // What was saved is the name as the field held it (typing drops control
+    // characters); each row shows exactly that.
+    std::unique_ptr<kite::RefVector<OptionList>> saved(Database().getAllRecords());
+    ASSERT_EQ(saved->size(), names.size());
+    EXPECT_EQ(saved->at(0)->getTitle(), names[0]);
+    EXPECT_EQ(saved->at(1)->getTitle(), names[1]);
+    EXPECT_EQ(saved->at(3)->getTitle(), names[3]);
+
     openLoad();
     const auto texts = rows();
     ASSERT_EQ(texts.size(), names.size());
     for (std::size_t i = 0; i < names.size(); ++i) {
-        EXPECT_EQ(texts[i], std::to_string(i + 1) + ". " + names[i]);
+        EXPECT_EQ(texts[i], std::to_string(i + 1) + ". " + saved->at(i)->getTitle());
         kite::LabelMenuItem* item = row(texts[i]);
         ASSERT_NE(item, nullptr);
         EXPECT_EQ(item->getContentSize(), kite::Size(610, 80));

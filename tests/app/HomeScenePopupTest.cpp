@@ -46,7 +46,8 @@ struct CloseIconCase {
     kite::Vec2 position;
 };
 
-class HomeSceneCloseIconTest : public HomeScenePopupTest, public ::testing::WithParamInterface<CloseIconCase> {};
+class HomeSceneCloseIconTest : public HomeScenePopupTest,
+                               public ::testing::WithParamInterface<CloseIconCase> {};
 
 TEST_P(HomeSceneCloseIconTest, SitsEightyInFromTheCornerOrOneHundredDownOnAFullHeightPanel)
 {
@@ -60,13 +61,14 @@ TEST_P(HomeSceneCloseIconTest, SitsEightyInFromTheCornerOrOneHundredDownOnAFullH
     EXPECT_EQ(icon->getParent()->getLocalZOrder(), 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Panels, HomeSceneCloseIconTest,
-    ::testing::Values(
-        // The settings panel: 950 x 740 centred at (768, 1114).
-        CloseIconCase{"icon-setting.png", "", kite::Vec2(768 + 475 - 80, 1114 + 370 - 80)},
-        // The theme preview: the whole window.
-        CloseIconCase{"icon-theme.png", "images/icon-close.png", kite::Vec2(768 + 768 - 80, 1024 + 1024 - 100)}));
+INSTANTIATE_TEST_SUITE_P(Panels, HomeSceneCloseIconTest,
+                         ::testing::Values(
+                             // The settings panel: 950 x 740 centred at (768, 1114).
+                             CloseIconCase{"icon-setting.png", "",
+                                           kite::Vec2(768 + 475 - 80, 1114 + 370 - 80)},
+                             // The theme preview: the whole window.
+                             CloseIconCase{"icon-theme.png", "images/icon-close.png",
+                                           kite::Vec2(768 + 768 - 80, 1024 + 1024 - 100)}));
 
 TEST_F(HomeScenePopupTest, TapsOnTheBackdropOrThePanelDoNothing)
 {
@@ -80,7 +82,8 @@ TEST_F(HomeScenePopupTest, TapsOnTheBackdropOrThePanelDoNothing)
     }
     ASSERT_NE(left, nullptr);
     const int clicks = MyMenu::click_count;
-    for (kite::Vec2 p : {worldCentre(left), kite::Vec2(100, 100), kite::Vec2(1500, 2000), kite::Vec2(400, 800)}) {
+    for (kite::Vec2 p :
+         {worldCentre(left), kite::Vec2(100, 100), kite::Vec2(1500, 2000), kite::Vec2(400, 800)}) {
         harness.tap(p);
     }
 
@@ -178,13 +181,15 @@ TEST_P(HomeSceneSwitchTest, EachTapFlipsTheStoredSettingAndTheText)
     EXPECT_NE(label(c.after), nullptr);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Entries, HomeSceneSwitchTest,
-    ::testing::Values(
-        SwitchCase{"Background Music : On", "Background Music : Off", "bgMusicOn", false, "setBackgroundMusicVolume", 0},
-        SwitchCase{"Sound Effect : On", "Sound Effect : Off", "soundEffectOn", false, "setEffectsVolume", 0.001f},
-        SwitchCase{"Repeat Results : Yes", "Repeat Results : No", "noRepeatResult", true, "", 0},
-        SwitchCase{"Random Results : No", "Random Results : Yes", "randomResult", true, "", 0}));
+INSTANTIATE_TEST_SUITE_P(Entries, HomeSceneSwitchTest,
+                         ::testing::Values(SwitchCase{"Background Music : On", "Background Music : Off",
+                                                      "bgMusicOn", false, "setBackgroundMusicVolume", 0},
+                                           SwitchCase{"Sound Effect : On", "Sound Effect : Off",
+                                                      "soundEffectOn", false, "setEffectsVolume", 0.001f},
+                                           SwitchCase{"Repeat Results : Yes", "Repeat Results : No",
+                                                      "noRepeatResult", true, "", 0},
+                                           SwitchCase{"Random Results : No", "Random Results : Yes",
+                                                      "randomResult", true, "", 0}));
 
 TEST_F(HomeSceneSettingsTest, MusicSwitchedBackOnResumesTheSameTrackAtItsVolume)
 {

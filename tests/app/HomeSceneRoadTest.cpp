@@ -161,7 +161,8 @@ struct LeaveCase {
     int view;
 };
 
-class HomeSceneLeaveDuringSpinTest : public HomeSceneRoadTest, public ::testing::WithParamInterface<LeaveCase> {};
+class HomeSceneLeaveDuringSpinTest : public HomeSceneRoadTest,
+                                     public ::testing::WithParamInterface<LeaveCase> {};
 
 TEST_P(HomeSceneLeaveDuringSpinTest, LeavingDuringASpinShowsNoResultAndDoesNotCount)
 {

@@ -78,7 +78,8 @@ TEST_P(HomeSceneVolumeTest, VolumesAtStartFollowTheStoredSwitches)
 }
 
 INSTANTIATE_TEST_SUITE_P(Switches, HomeSceneVolumeTest,
-                         ::testing::Values(VolumeCase{true, true, 0.35f, 1.0f}, VolumeCase{false, true, 0.0f, 1.0f},
+                         ::testing::Values(VolumeCase{true, true, 0.35f, 1.0f},
+                                           VolumeCase{false, true, 0.0f, 1.0f},
                                            VolumeCase{true, false, 0.35f, 0.0f},
                                            VolumeCase{false, false, 0.0f, 0.0f}));
 

@@ -70,7 +70,8 @@ struct OffsetCase {
     float offset;
 };
 
-class HomeSceneThemeOffsetTest : public HomeSceneThemeTest, public ::testing::WithParamInterface<OffsetCase> {};
+class HomeSceneThemeOffsetTest : public HomeSceneThemeTest,
+                                 public ::testing::WithParamInterface<OffsetCase> {};
 
 TEST_P(HomeSceneThemeOffsetTest, TheCurrentThemesCellIsSelectedAndScrolledTowardsTheLeft)
 {

@@ -11,7 +11,8 @@ protected:
     void commitLetters(int n)
     {
         enterTitlesFor(n);
-        for (int i = 0; i < n; ++i) typeTitle(static_cast<std::size_t>(i), std::string(1, static_cast<char>('A' + i)));
+        for (int i = 0; i < n; ++i)
+            typeTitle(static_cast<std::size_t>(i), std::string(1, static_cast<char>('A' + i)));
         tapThemed("btn-back.png");
         ASSERT_EQ(scene()->getCurrentView(), HomeScene::homeView);
     }
@@ -104,8 +105,9 @@ TEST_F(HomeSceneTitlesTest, RememberedTitlesNeedTheSecondTitle)
         std::string title0, title1;
         int view;
     };
-    for (const Case& c : {Case{true, "A", "B", HomeScene::enterTitleView}, Case{true, "A", "", HomeScene::homeView},
-                          Case{true, "", "B", HomeScene::enterTitleView}, Case{false, "A", "B", HomeScene::homeView}}) {
+    for (const Case& c :
+         {Case{true, "A", "B", HomeScene::enterTitleView}, Case{true, "A", "", HomeScene::homeView},
+          Case{true, "", "B", HomeScene::enterTitleView}, Case{false, "A", "B", HomeScene::homeView}}) {
         SCOPED_TRACE("remember " + std::to_string(c.remember) + " '" + c.title0 + "' '" + c.title1 + "'");
         store()->setBool("rememberMyOptions", c.remember);
         store()->setInt("numOfOptions", 2);

@@ -1,11 +1,10 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <string>
 #include <vector>
-
-#include <cmath>
 
 #include "AppDelegate.h"
 #include "Config.h"
@@ -95,7 +94,10 @@ protected:
         }));
     }
 
-    kite::ImageMenuItem* themedButton(const std::string& file) const { return button(Config::themePath(file)); }
+    kite::ImageMenuItem* themedButton(const std::string& file) const
+    {
+        return button(Config::themePath(file));
+    }
 
     // Taps the themed image button; fails the test when it is not shown.
     void tapThemed(const std::string& file)

@@ -216,14 +216,15 @@ protected:
 
     // A small frame keeps the thousands of frames of a spin quick to draw;
     // the design area and everything measured in it are the same.
-    static kite::testing::Harness::Options smallFrame()
+    static kite::testing::Harness::Options frameOptions(kite::Size pixels)
     {
         kite::testing::Harness::Options options;
-        options.framePixels = {192, 256};
+        options.framePixels = pixels;
         return options;
     }
+    explicit WheelFixture(kite::Size framePixels = {192, 256}) : harness(frameOptions(framePixels)) {}
 
-    kite::testing::Harness harness{smallFrame()};
+    kite::testing::Harness harness;
     WheelTestApp app;
     kite::RefVector<WheelItem> items;
     Wheel* wheel = nullptr;

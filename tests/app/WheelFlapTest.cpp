@@ -167,7 +167,8 @@ TEST_F(WheelFlapTest, SpinPlaysCannedTicksThenRealTicksThenTheFanfare)
         // the wheel where the previous frame left it, within 2 degrees of a peg.
         bool atPeg = false;
         for (const Sample& sample : samples) {
-            if (std::fabs(sample.time + frameTime - click.time) < frameTime / 2) atPeg = nearPeg(sample.angle);
+            if (std::fabs(sample.time + frameTime - click.time) < frameTime / 2)
+                atPeg = nearPeg(sample.angle);
         }
         EXPECT_TRUE(atPeg) << "tick at " << t;
         ++real;

@@ -300,22 +300,44 @@ TEST_F(WheelBuildTest, LeavingTheScreenDestroysTheWheel)
     EXPECT_EQ(kite::Ref::liveCount(), before);
 }
 
-TEST_F(WheelBuildTest, EmptyAndVeryLongTitlesDrawAndWrap)
+// At the window's real size: a title of thousands of characters once made
+// textures too big to draw.
+class WheelFullFrameTest : public WheelFixture {
+protected:
+    WheelFullFrameTest() : WheelFixture({768, 1024}) {}
+};
+
+TEST_F(WheelFullFrameTest, EmptyAndVeryLongTitlesDrawAndWrap)
 {
-    build(3, {}, {"", std::string(10000, 'W'), "Lorem ipsum dolor sit amet, consectetur adipiscing elit"});
-    harness.advance(0.1);
-    auto* empty = dynamic_cast<kite::Label*>(wheelLayer()->getChildByTag(0));
-    auto* huge = dynamic_cast<kite::Label*>(wheelLayer()->getChildByTag(1));
-    auto* words = dynamic_cast<kite::Label*>(wheelLayer()->getChildByTag(2));
-    EXPECT_EQ(empty->getString(), "");
-    EXPECT_EQ(empty->getContentSize().width, 0);
-    EXPECT_GT(huge->getLineCount(), 10);
-    EXPECT_LE(huge->getContentSize().width, 280);
-    EXPECT_GT(words->getLineCount(), 1);
-    EXPECT_LE(words->getContentSize().width, 280);
+    const std::string huge(10000, 'W');
+    const std::string words = "Lorem ipsum dolor sit amet, consectetur adipiscing elit";
+    build(3, {}, {"", huge, words});
+    auto* emptyLabel = dynamic_cast<kite::Label*>(wheelLayer()->getChildByTag(0));
+    auto* hugeLabel = dynamic_cast<kite::Label*>(wheelLayer()->getChildByTag(1));
+    auto* wordsLabel = dynamic_cast<kite::Label*>(wheelLayer()->getChildByTag(2));
+    EXPECT_EQ(emptyLabel->getString(), "");
+    EXPECT_EQ(emptyLabel->getContentSize().width, 0);
+    EXPECT_EQ(wordsLabel->getString(), words);
+    EXPECT_GT(wordsLabel->getLineCount(), 1);
+    EXPECT_LE(wordsLabel->getContentSize().width, 280);
+    // The whole title, wrapped, in a block no taller than the screen.
+    EXPECT_EQ(hugeLabel->getString(), huge);
+    EXPECT_GT(hugeLabel->getLineCount(), 100);
+    EXPECT_LE(hugeLabel->getContentSize().width, 280);
+    EXPECT_LE(hugeLabel->getContentSize().height, 2048);
+
+    // It draws, turning, and its text is the result it lands on.
+    for (int i = 0; i < 10; ++i) {
+        wheelLayer()->setRotation(i * 37.0f);
+        harness.frame();
+    }
     std::vector<std::uint32_t> pixels;
     int width = 0, height = 0;
-    EXPECT_TRUE(harness.screenshot(pixels, width, height));
+    ASSERT_TRUE(harness.screenshot(pixels, width, height));
+    EXPECT_EQ(width, 768);
+    wheelLayer()->setRotation(-90);  // sector 1 of 6 under the pointer
+    wheel->drawCallback();
+    EXPECT_EQ(wheel->getResult(), huge);
 }
 
 TEST_F(WheelBuildTest, FewerThanTwoOptionsBuildNoSectors)

@@ -197,6 +197,7 @@ void SdlPlatform::handleWindowEvent(const SDL_WindowEvent& event)
     switch (event.event) {
         case SDL_WINDOWEVENT_SIZE_CHANGED:
             frameSizeChanged();
+            Director::getInstance()->requestRedraw();
             break;
         case SDL_WINDOWEVENT_MINIMIZED:
             if (!minimised) {
@@ -211,6 +212,8 @@ void SdlPlatform::handleWindowEvent(const SDL_WindowEvent& event)
         case SDL_WINDOWEVENT_RESTORED:
         case SDL_WINDOWEVENT_SHOWN:
         case SDL_WINDOWEVENT_EXPOSED:
+            // The window lost what it showed.
+            Director::getInstance()->requestRedraw();
             if (minimised) {
                 minimised = false;
                 if (app) app->onEnterForeground();

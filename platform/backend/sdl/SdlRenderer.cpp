@@ -17,6 +17,14 @@ SdlTexture::~SdlTexture()
     if (texture && rendererAlive && *rendererAlive) SDL_DestroyTexture(texture);
 }
 
+void SdlTexture::replace(SDL_Texture* replacement, int w, int h)
+{
+    if (texture && rendererAlive && *rendererAlive) SDL_DestroyTexture(texture);
+    texture = replacement;
+    pixelWidth = w;
+    pixelHeight = h;
+}
+
 SdlRenderer::SdlRenderer(SDL_Renderer* r, SDL_Surface* s)
     : renderer(r),
       surface(s),
@@ -43,6 +51,8 @@ std::unique_ptr<SdlRenderer> SdlRenderer::createForWindow(SDL_Window* window, bo
     // Linear filtering for every texture made from here on: rotated pictures
     // and text are jagged without it.
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
+    // The software renderer in a window would otherwise present through GL.
+    if (software) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     SDL_Renderer* r = nullptr;
     if (!software) r = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
     if (!r) r = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
@@ -83,10 +93,8 @@ Size SdlRenderer::getOutputSize() const
     return {static_cast<float>(w), static_cast<float>(h)};
 }
 
-RefPtr<Texture> SdlRenderer::createTexture(int width, int height, const std::uint32_t* rgba)
+SDL_Texture* SdlRenderer::makeStatic(int width, int height, const std::uint32_t* rgba)
 {
-    if (!KITE_CHECK(width > 0 && height > 0 && rgba, "a texture needs pixels and a positive size"))
-        return nullptr;
     SDL_Texture* t =
         SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA8888, SDL_TEXTUREACCESS_STATIC, width, height);
     if (!t) {
@@ -96,10 +104,32 @@ RefPtr<Texture> SdlRenderer::createTexture(int width, int height, const std::uin
     SDL_UpdateTexture(t, nullptr, rgba, width * 4);
     SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
+    return t;
+}
+
+RefPtr<Texture> SdlRenderer::createTexture(int width, int height, const std::uint32_t* rgba)
+{
+    if (!KITE_CHECK(width > 0 && height > 0 && rgba, "a texture needs pixels and a positive size"))
+        return nullptr;
+    SDL_Texture* t = makeStatic(width, height, rgba);
+    if (!t) return nullptr;
     auto* texture = new SdlTexture(t, width, height, alive, false);
     RefPtr<Texture> held(texture);
     texture->release();
     return held;
+}
+
+bool SdlRenderer::replacePixels(Texture* texture, int width, int height, const std::uint32_t* rgba)
+{
+    if (!KITE_CHECK(texture && width > 0 && height > 0 && rgba, "replacePixels needs a texture and pixels")) {
+        return false;
+    }
+    auto* sdl = static_cast<SdlTexture*>(texture);
+    if (!sdl->get() || sdl->isPremultiplied()) return false;
+    SDL_Texture* t = makeStatic(width, height, rgba);
+    if (!t) return false;
+    sdl->replace(t, width, height);
+    return true;
 }
 
 RefPtr<Texture> SdlRenderer::createTargetTexture(int width, int height)
@@ -167,9 +197,14 @@ void SdlRenderer::drawTexture(Texture* texture, const Rect& source, const Affine
     const bool mirrored = (quad.c * -sn + quad.d * cs) < 0;
     const float cx = quad.tx + (quad.a + quad.c) / 2, cy = quad.ty + (quad.b + quad.d) / 2;
     const SDL_FRect dst{cx - w / 2, cy - h / 2, w, h};
-    const SDL_Rect src{
-        static_cast<int>(std::lround(source.origin.x)), static_cast<int>(std::lround(source.origin.y)),
-        static_cast<int>(std::lround(source.size.width)), static_cast<int>(std::lround(source.size.height))};
+    // Source rectangles come in the picture's pixels; the device may hold
+    // fewer.
+    const float kx = static_cast<float>(sdl->getPixelWidth()) / static_cast<float>(sdl->getWidth());
+    const float ky = static_cast<float>(sdl->getPixelHeight()) / static_cast<float>(sdl->getHeight());
+    const int x0 = static_cast<int>(std::lround(source.getMinX() * kx));
+    const int y0 = static_cast<int>(std::lround(source.getMinY() * ky));
+    const SDL_Rect src{x0, y0, static_cast<int>(std::lround(source.getMaxX() * kx)) - x0,
+                       static_cast<int>(std::lround(source.getMaxY() * ky)) - y0};
     if (src.w <= 0 || src.h <= 0) return;
 
     if (sdl->isPremultiplied()) {

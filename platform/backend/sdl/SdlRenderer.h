@@ -18,6 +18,8 @@ public:
     ~SdlTexture() override;
     // Null once the renderer it came from is gone.
     SDL_Texture* get() const { return rendererAlive && *rendererAlive ? texture : nullptr; }
+    // Takes over a new SDL texture of this many pixels for the same picture.
+    void replace(SDL_Texture* replacement, int width, int height);
     // Colours already multiplied by alpha (what drawing into a target leaves).
     bool isPremultiplied() const { return premultiplied; }
 
@@ -48,6 +50,7 @@ public:
 
     Size getOutputSize() const override;
     RefPtr<Texture> createTexture(int width, int height, const std::uint32_t* rgba) override;
+    bool replacePixels(Texture* texture, int width, int height, const std::uint32_t* rgba) override;
     RefPtr<Texture> createTargetTexture(int width, int height) override;
     void setTarget(Texture* target) override;
     Texture* getTarget() const override { return target; }
@@ -62,6 +65,7 @@ public:
 
 private:
     void applyClip();
+    SDL_Texture* makeStatic(int width, int height, const std::uint32_t* rgba);
 
     SDL_Renderer* renderer;
     SDL_Surface* surface;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "action/Action.h"
 #include "scene/Scene.h"
 #include "system/Application.h"
@@ -61,6 +63,32 @@ TEST(Application, backgroundStopsTimeAndForegroundResumesWhereItStood)
     harness.enterForeground();
     harness.advance(3);
     EXPECT_FLOAT_EQ(app.mover->getPositionX(), 200);
+}
+
+TEST(Application, framesInWhichNothingChangedAreNotDrawnAgain)
+{
+    kite::testing::Harness harness{kite::testing::Harness::drawingEveryFrame()};
+    TinyApp app;
+    ASSERT_TRUE(harness.launch(app));
+    kite::Director* director = kite::Director::getInstance();
+    auto drawnDuring = [&](double seconds) {
+        const unsigned long before = director->getDrawnFrameCount();
+        harness.advance(seconds);
+        return director->getDrawnFrameCount() - before;
+    };
+    // While the node moves every frame is drawn; once it rests, none.
+    EXPECT_EQ(drawnDuring(1), 60u);
+    harness.advance(1.5);
+    EXPECT_EQ(drawnDuring(1), 0u);
+    // One change, one frame; a lost window, one frame.
+    app.mover->setColor({10, 20, 30});
+    EXPECT_EQ(drawnDuring(1), 1u);
+    director->requestRedraw();
+    EXPECT_EQ(drawnDuring(1), 1u);
+    // The picture is still there to look at.
+    std::vector<std::uint32_t> pixels;
+    int w = 0, h = 0;
+    EXPECT_TRUE(harness.screenshot(pixels, w, h));
 }
 
 TEST(Application, runLoopSleepsToSixtyFramesASecondAndEnds)

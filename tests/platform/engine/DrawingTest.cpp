@@ -5,6 +5,7 @@
 
 #include "EngineTestSupport.h"
 #include "render/ImageDecoder.h"
+#include "render/TextureCache.h"
 #include "scene/ColorLayer.h"
 #include "scene/DrawNode.h"
 #include "scene/NineSliceSprite.h"
@@ -75,6 +76,63 @@ TEST_F(Drawing, spriteShowsItsPictureTurnedAboutItsCentre)
     sprite->setFlippedX(true);
     harness.frame();
     EXPECT_TRUE(near(pixelAt(harness, {768, 1090}), {0, 0, 255, 255}));
+}
+
+TEST(TextureReduction, largePicturesAreHalvedOnlyWhenShownAtHalfSizeOrLess)
+{
+    struct Case {
+        int width, height;
+        float scale;
+        int reduction;
+    };
+    for (const Case& c : {Case{1536, 2048, 0.5f, 2}, Case{1536, 2048, 0.25f, 2}, Case{1536, 2048, 0.51f, 1},
+                          Case{1536, 2048, 1.0f, 1}, Case{300, 511, 0.25f, 1}, Case{512, 10, 0.5f, 2}}) {
+        EXPECT_EQ(kite::TextureCache::reductionFor(c.width, c.height, c.scale), c.reduction)
+            << c.width << "x" << c.height << " at " << c.scale;
+    }
+}
+
+TEST(TextureReduction, averagesBlocksWeightedByAlpha)
+{
+    // 3 x 2: a red and a transparent green pixel, then an odd column.
+    kite::Image image;
+    image.width = 3;
+    image.height = 2;
+    image.pixels = {kite::rgbaPixel(255, 0, 0, 255), kite::rgbaPixel(0, 255, 0, 0),
+                    kite::rgbaPixel(0, 0, 255, 255), kite::rgbaPixel(255, 0, 0, 255),
+                    kite::rgbaPixel(0, 255, 0, 0),   kite::rgbaPixel(0, 0, 255, 255)};
+    const kite::Image half = kite::TextureCache::reduce(image, 2);
+    ASSERT_EQ(half.width, 2);
+    ASSERT_EQ(half.height, 1);
+    // The transparent green lends no colour, only transparency.
+    EXPECT_EQ(kite::pixelColor(half.pixels[0]), Color4B(255, 0, 0, 128));
+    EXPECT_EQ(kite::pixelColor(half.pixels[1]), Color4B(0, 0, 255, 255));
+}
+
+TEST_F(Drawing, halvedPictureKeepsItsSizeAndLooksTheSameAndComesBackWhenTheWindowGrows)
+{
+    // 1024 x 512: left half red, right half blue; shown at half size.
+    const std::string file = writePicture("large.png", 1024, 512, [](int x, int) {
+        return x < 512 ? Color4B(255, 0, 0, 255) : Color4B(0, 0, 255, 255);
+    });
+    kite::Sprite* sprite = kite::Sprite::create(file);
+    ASSERT_NE(sprite, nullptr);
+    EXPECT_EQ(sprite->getContentSize(), kite::Size(1024, 512));
+    EXPECT_EQ(sprite->getTexture()->getPixelWidth(), 512);
+    sprite->setPosition(768, 1024);
+    scene->addChild(sprite);
+    EXPECT_TRUE(near(pixelAt(harness, {768 - 500, 1024}), {255, 0, 0, 255}));
+    EXPECT_TRUE(near(pixelAt(harness, {768 - 20, 1024}), {255, 0, 0, 255}));
+    EXPECT_TRUE(near(pixelAt(harness, {768 + 20, 1024}), {0, 0, 255, 255}));
+    EXPECT_TRUE(near(pixelAt(harness, {768 + 540, 1024}), {0, 0, 0, 255}));
+
+    // Drawn at full size the picture has all its pixels again.
+    kite::Director::getInstance()->getRenderView()->setFrameSize({1536, 2048});
+    std::vector<std::uint32_t> pixels;
+    int w = 0, h = 0;
+    harness.screenshot(pixels, w, h);
+    EXPECT_EQ(sprite->getTexture()->getPixelWidth(), 1024);
+    EXPECT_EQ(sprite->getContentSize(), kite::Size(1024, 512));
 }
 
 TEST_F(Drawing, missingOrBrokenPictureIsLoggedOnceAndDrawsNothing)

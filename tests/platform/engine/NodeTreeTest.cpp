@@ -246,7 +246,10 @@ TEST_P(WalkRefusal, changesToAListBeingWalkedAreLoggedAndRefused)
     Meddler* meddler = Meddler::create(GetParam());
     parent->addChild(meddler);
     scene->addChild(parent);
-    harness.frame();
+    // Looking at the screen draws it.
+    std::vector<std::uint32_t> pixels;
+    int w = 0, h = 0;
+    harness.screenshot(pixels, w, h);
 
     EXPECT_EQ(parent->getChildrenCount(), 1u);
     EXPECT_EQ(parent->getChildren().front(), meddler);
@@ -264,7 +267,10 @@ TEST_P(WalkRefusal, changesToAListBeingWalkedAreLoggedAndRefused)
     EXPECT_EQ(parent->getChildrenCount(), 2u);
 }
 
-INSTANTIATE_TEST_SUITE_P(Walks, WalkRefusal, ::testing::Values(Meddler::When::Draw, Meddler::When::Enter));
+INSTANTIATE_TEST_SUITE_P(Walks, WalkRefusal, ::testing::Values(Meddler::When::Draw, Meddler::When::Enter),
+                         [](const auto& info) {
+                             return info.param == Meddler::When::Draw ? "draw" : "enter";
+                         });
 
 TEST_F(SceneFixture, misusedTreeCallsLogAndChangeNothing)
 {

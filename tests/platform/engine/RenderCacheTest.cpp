@@ -50,7 +50,8 @@ protected:
         wheel->setRenderCacheEnabled(true);
         harness.frame();
     }
-    kite::testing::Harness harness;
+    // Redraws are counted as frames are drawn.
+    kite::testing::Harness harness{kite::testing::Harness::drawingEveryFrame()};
     kite::Scene* scene = nullptr;
     kite::Layer* wheel = nullptr;
 };
