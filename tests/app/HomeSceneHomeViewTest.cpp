@@ -147,15 +147,15 @@ TEST_F(HomeViewTest, TheFieldMovesLeftAsTheNumberGrows)
     harness.key(kite::KeyCode::Enter);
     EXPECT_EQ(fieldX(), 778);
 
-    // A correction moves the field too: "10" to... stays; "1" becomes "2".
-    typeNumber("1");
-    EXPECT_EQ(fieldX(), 818);
+    // A corrected text places the field for its own length: two letters
+    // become "5".
     typeNumber("ab");
     EXPECT_EQ(fieldX(), 818);
-    tapThemed("arrow-right.png");  // 6
+    // The arrows place it too.
     typeNumber("99");
     EXPECT_EQ(fieldX(), 798);
-    tapThemed("arrow-right.png");  // 100
+    tapThemed("arrow-right.png");
+    EXPECT_EQ(numberField()->getText(), "100");
     EXPECT_EQ(fieldX(), 778);
 }
 

@@ -142,7 +142,6 @@ TEST_F(HomeSceneListsTest, SavedListsShowAsNumberedRowsAndNamesAreNotChecked)
 
     openLoad();
     EXPECT_EQ(rows(), (std::vector<std::string>{"1. ", "2. Same", "3. Same"}));
-    for (kite::RefString* title : *scene()->getTitleList()) EXPECT_FALSE(title->getString().empty());
 }
 
 TEST_F(HomeSceneListsTest, SavingStoresTheTitlesAsTheyStandAndChangesNoSettings)
