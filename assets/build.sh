@@ -3,9 +3,10 @@
 #   images/<theme>/*, images/btn-apply.png, images/icon-close.png  (make_images.py)
 #   sounds/<theme>/bg_music.mp3, sounds/*.mp3                        (make_sounds.py, tunes/*.abc)
 #   fonts/*.ttf and fonts/LICENSES/*                                 (copied from Debian's font packages)
+#   images/<theme>/preview.jpg    (the app's own home view, rendered headless by tools/render_preview)
 # The results are committed, so building and running the app needs none of these tools.
 #
-# Usage: assets/build.sh [images|sounds|fonts]...   (default: all three)
+# Usage: assets/build.sh [images|sounds|fonts|previews]...   (default: all four)
 set -eu
 
 HERE=$(cd "$(dirname "$0")" && pwd)
@@ -54,13 +55,26 @@ build_fonts() {
     cp /usr/share/doc/fonts-nanum/copyright "$f/LICENSES/NanumGothic.txt"
 }
 
+# The theme previews are pictures of the app itself, so they need the app
+# built (with the fonts and images above) and are made last.
+build_previews() {
+    cmake -S "$ROOT" -B "$WORK/app-build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+        -DROTASELECT_TESTS=OFF -DROTASELECT_BENCH=OFF >/dev/null
+    cmake --build "$WORK/app-build" --target render_preview >/dev/null
+    for theme in default christmas wild-party halloween new-year; do
+        "$WORK/app-build/render_preview" "$theme" "$WORK/preview-$theme.png" >/dev/null
+        convert "$WORK/preview-$theme.png" -strip -quality 85 "$ROOT/images/$theme/preview.jpg"
+    done
+}
+
 install_tools
-[ $# -eq 0 ] && set -- fonts images sounds
+[ $# -eq 0 ] && set -- fonts images sounds previews
 for step in "$@"; do
     case "$step" in
         images) build_images ;;
         sounds) build_sounds ;;
         fonts) build_fonts ;;
+        previews) build_previews ;;
         *) echo "unknown step: $step" >&2; exit 2 ;;
     esac
 done
