@@ -96,6 +96,11 @@ std::string FileUtils::getWritablePath()
     return writablePath;
 }
 
+bool FileUtils::isWritablePathUsable()
+{
+    return isDirectory(getWritablePath());
+}
+
 void FileUtils::setSearchPaths(const std::vector<std::string>& roots)
 {
     searchPaths.clear();

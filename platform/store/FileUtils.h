@@ -25,6 +25,9 @@ public:
     // are returned as they are when the file exists.
     std::string fullPathForFilename(const std::string& file) const;
     bool isFileExist(const std::string& file) const;
+    // Whether the writable directory exists (it is reported once when it
+    // cannot be made, so writers need not report that again).
+    bool isWritablePathUsable();
     // The whole file; empty when it cannot be read.
     std::vector<std::uint8_t> getData(const std::string& file) const;
 

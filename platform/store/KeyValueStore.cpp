@@ -387,8 +387,10 @@ bool KeyValueStore::write(bool durable)
     }
     if (!ok) {
         if (!failureLogged) {
-            log("KeyValueStore: cannot write %s (%s: %s); settings are kept in memory only", path.c_str(),
-                step, std::strerror(error));
+            if (FileUtils::getInstance()->isWritablePathUsable()) {
+                log("KeyValueStore: cannot write %s (%s: %s); settings are kept in memory only",
+                    path.c_str(), step, std::strerror(error));
+            }
             failureLogged = true;
         }
         return false;

@@ -144,7 +144,7 @@ TEST(HomeSceneUnwritableTest, ADataDirectoryThatCannotBeMadeRunsOnDefaults)
             return lines;
         };
         const auto first = reports();
-        ASSERT_FALSE(first.empty());
+        ASSERT_EQ(first.size(), 1u);
         EXPECT_NE(first.front().find("data directory"), std::string::npos) << first.front();
 
         // The app goes on working, and reports nothing more as settings
