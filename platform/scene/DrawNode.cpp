@@ -17,6 +17,9 @@ Color4B tinted(const Color4F& c, const Color3B& tint, std::uint8_t opacity)
             static_cast<std::uint8_t>(b.b * tint.b / 255), static_cast<std::uint8_t>(b.a * opacity / 255)};
 }
 
+// Output pixels below which neighbouring fill vertices are merged.
+constexpr float minVertexSpacing = 1.0f;
+
 }  // namespace
 
 DrawNode* DrawNode::create(float lineWidth)
@@ -97,10 +100,20 @@ void DrawNode::draw(const DrawContext& context)
         const int n = static_cast<int>(p.vertices.size());
         const Color4B fill = tinted(p.fill, tint, opacity);
         if (fill.a > 0) {
-            // A fan from the first vertex fills a convex polygon.
+            // A fan from the first vertex fills a convex polygon. Vertices
+            // closer than a pixel to the last one kept add nothing visible but
+            // cost a whole triangle each (a wedge of a 999-sector wheel has a
+            // rim of about two pixels and 256 segments), so they are skipped;
+            // the last vertex is always kept.
             const int base = static_cast<int>(vertices.size());
-            for (const Vec2& v : p.vertices) vertices.push_back({t.apply(v), fill});
-            for (int i = 1; i + 1 < n; ++i) {
+            for (int i = 0; i < n; ++i) {
+                const Vec2 q = t.apply(p.vertices[i]);
+                const bool keep = i < 2 || i == n - 1 ||
+                                  (q - vertices.back().position).length() >= minVertexSpacing;
+                if (keep) vertices.push_back({q, fill});
+            }
+            const int kept = static_cast<int>(vertices.size()) - base;
+            for (int i = 1; i + 1 < kept; ++i) {
                 indices.push_back(base);
                 indices.push_back(base + i);
                 indices.push_back(base + i + 1);
