@@ -188,7 +188,7 @@ TEST(KeyValueStore, EveryTruncationOfAGoodFileIsRefused)
     EXPECT_EQ(home.logCount("moved aside"), static_cast<int>(valid.size()));
 }
 
-TEST(KeyValueStore, AnUnwritableDataDirectoryLogsOnceAndKeepsValuesInMemory)
+TEST(KeyValueStore, AnUnusableDataDirectoryIsReportedOnceAndValuesStayInMemory)
 {
     TempDataHome home;
     // A regular file where the data directory's parent should be: nothing
@@ -202,7 +202,10 @@ TEST(KeyValueStore, AnUnwritableDataDirectoryLogsOnceAndKeepsValuesInMemory)
         store->flush();
     }
     EXPECT_EQ(store->getInt("numOfOptions"), 5);
-    EXPECT_EQ(home.logCount("KeyValueStore: cannot write"), 1);
+    // One line says so: the data directory's own report; the store does not
+    // repeat it for every write.
+    EXPECT_EQ(home.logCount("FileUtils: cannot create the data directory"), 1);
+    EXPECT_EQ(home.logCount("KeyValueStore: cannot write"), 0);
 }
 
 // A process killed at any moment while it writes leaves a file holding one
