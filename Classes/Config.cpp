@@ -83,6 +83,18 @@ int Config::getBottomBarHeight()
 
 // --- theme catalogue ----------------------------------------------------
 
+const std::vector<Config::Theme>& Config::themes()
+{
+    static const std::vector<Theme> catalogue = {
+        {"default", "Default", {86, 179, 193}},
+        {"christmas", "Christmas", {91, 138, 97}},
+        {"wild-party", "Wild Party", {65, 79, 157}},
+        {"halloween", "Halloween", {63, 70, 60}},
+        {"new-year", "Chinese New Year", {221, 72, 38}},
+    };
+    return catalogue;
+}
+
 const float Config::defaultBgMusicVolume = 0.35f;
 const float Config::defaultSoundEffectVolume = 1.0f;
 

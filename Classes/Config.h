@@ -40,6 +40,14 @@ public:
     // first use and kept from then on.
     std::vector<kite::Color4F> getColorList();
     static int getWheelType(int numOfOptions);
+    // The catalogue's themes in the order the theme preview shows them: the
+    // key, the title shown and the caption colour of its preview cell.
+    struct Theme {
+        const char* key;
+        const char* title;
+        kite::Color3B captionColor;
+    };
+    static const std::vector<Theme>& themes();
     static std::string themePath(const std::string& file);
     static std::string themeSoundPath(const std::string& file);
     static const float defaultBgMusicVolume;

@@ -78,19 +78,6 @@ int decimalValue(const std::string& digits)
     return error == std::errc::result_out_of_range ? INT_MAX : value;
 }
 
-// The theme preview's rows, in the order of the strip: the key, the title
-// shown on the cell and the cell's caption colour.
-struct ThemeRow {
-    const char* key;
-    const char* title;
-    kite::Color3B captionColor;
-};
-const ThemeRow themeRows[] = {
-    {"default", "Default", {86, 179, 193}},          {"christmas", "Christmas", {91, 138, 97}},
-    {"wild-party", "Wild Party", {65, 79, 157}},     {"halloween", "Halloween", {63, 70, 60}},
-    {"new-year", "Chinese New Year", {221, 72, 38}},
-};
-
 // A path as a file:// address: every byte outside the unreserved set and '/'
 // is percent-encoded, so spaces or '#' in the install path stay part of it.
 std::string fileUrl(const std::string& path)
@@ -1187,8 +1174,8 @@ void HomeScene::addThemePreviewPopup()
 
     selectingTheme = nullptr;
     themeCellList.clear();
-    for (const ThemeRow& row : themeRows) {
-        auto* cell = new ThemeCell(row.key, row.title, row.captionColor, this, popup, footer);
+    for (const Config::Theme& theme : Config::themes()) {
+        auto* cell = new ThemeCell(theme.key, theme.title, theme.captionColor, this, popup, footer);
         cell->autorelease();
         themeCellList.pushBack(cell);
     }

@@ -10,9 +10,10 @@
 
 namespace {
 
-// 1000 remembered titles ("title0" ... "title999"), then one flush: what
-// saving a full wheel's titles costs.
-void BM_Write1000StringKeysThenFlush(benchmark::State& state)
+// 1000 remembered titles ("title0" ... "title999"), then one flush (what
+// saving a full wheel's titles costs) or one commit without fsync (what
+// follows every event).
+void writeThousandStringKeys(benchmark::State& state, bool durable)
 {
     char pattern[] = "/tmp/kite-bench-XXXXXX";
     std::string root = ::mkdtemp(pattern);
@@ -26,34 +27,21 @@ void BM_Write1000StringKeysThenFlush(benchmark::State& state)
             store->setString("title" + std::to_string(i),
                              "Option " + std::to_string(i) + " #" + std::to_string(round));
         }
-        store->flush();
+        if (durable) {
+            store->flush();
+        } else {
+            store->commitPending();
+        }
     }
     state.counters["file_bytes"] = static_cast<double>(std::filesystem::file_size(store->getFilePath()));
     kite::KeyValueStore::destroyInstance();
     std::filesystem::remove_all(root);
 }
+
+void BM_Write1000StringKeysThenFlush(benchmark::State& state) { writeThousandStringKeys(state, true); }
 BENCHMARK(BM_Write1000StringKeysThenFlush)->Unit(benchmark::kMillisecond);
 
-// The same writes committed without fsync, as after each event.
-void BM_Write1000StringKeysThenCommit(benchmark::State& state)
-{
-    char pattern[] = "/tmp/kite-bench-XXXXXX";
-    std::string root = ::mkdtemp(pattern);
-    ::setenv("XDG_DATA_HOME", root.c_str(), 1);
-    kite::KeyValueStore::destroyInstance();
-    kite::KeyValueStore* store = kite::KeyValueStore::getInstance();
-    int round = 0;
-    for (auto _ : state) {
-        ++round;
-        for (int i = 0; i < 1000; ++i) {
-            store->setString("title" + std::to_string(i),
-                             "Option " + std::to_string(i) + " #" + std::to_string(round));
-        }
-        store->commitPending();
-    }
-    kite::KeyValueStore::destroyInstance();
-    std::filesystem::remove_all(root);
-}
+void BM_Write1000StringKeysThenCommit(benchmark::State& state) { writeThousandStringKeys(state, false); }
 BENCHMARK(BM_Write1000StringKeysThenCommit)->Unit(benchmark::kMillisecond);
 
 }  // namespace
