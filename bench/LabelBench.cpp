@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "backend/sdl/SdlServices.h"
+#include "backend/headless/MemoryDevice.h"
 #include "core/Ref.h"
 #include "core/RefPtr.h"
 #include "render/GlyphCache.h"
@@ -20,7 +20,7 @@ namespace {
 
 void setUpFonts()
 {
-    kite::installSdlFonts();
+    kite::installMemoryServices();
     kite::FileUtils::getInstance()->addSearchPath(ROTASELECT_SOURCE_DIR);
 }
 

@@ -10,8 +10,7 @@
 
 #include "backend/headless/HeadlessPlatform.h"
 #include "backend/headless/RecordingAudioEngine.h"
-#include "backend/sdl/SdlBackend.h"
-#include "backend/sdl/SdlServices.h"
+#include "backend/headless/MemoryDevice.h"
 #include "core/Log.h"
 #include "core/Ref.h"
 #include "render/ImageDecoder.h"
@@ -109,8 +108,7 @@ Harness::Harness(Options options) : impl(std::make_unique<Impl>())
     });
 
     FileUtils::getInstance()->setSearchPaths({ROTASELECT_SOURCE_DIR});
-    installSdlImages();
-    installSdlFonts();
+    installMemoryServices();
 
     Director::getInstance()->setDrawingEnabled(options.drawEveryFrame);
     impl->platform = std::make_unique<HeadlessPlatform>(options.framePixels);

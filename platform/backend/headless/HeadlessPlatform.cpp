@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "backend/sdl/SdlBackend.h"
+#include "backend/headless/MemoryDevice.h"
 #include "core/Log.h"
 #include "input/EventDispatcher.h"
 #include "input/TextInput.h"

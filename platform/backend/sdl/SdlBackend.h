@@ -17,9 +17,6 @@ std::unique_ptr<Platform> createSdlPlatform();
 // not (no display, and no SDL_VIDEODRIVER chosen).
 std::string sdlDisplayProblem();
 
-// A software renderer drawing into memory, for the headless backend.
-std::unique_ptr<Renderer> createMemoryRenderer(int width, int height);
-
 // PNG and JPEG decoding (and PNG writing) through SDL_image.
 void installSdlImages();
 

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "backend/sdl/SdlBackend.h"
+#include "backend/headless/MemoryDevice.h"
 #include "backend/sdl/SdlImageDecoder.h"
 #include "backend/sdl/SdlServices.h"
 #include "core/Log.h"
@@ -95,6 +96,12 @@ void installSdlImages()
     if (!dynamic_cast<SdlImageDecoder*>(ImageDecoder::getInstance())) {
         ImageDecoder::setInstance(std::make_unique<SdlImageDecoder>());
     }
+}
+
+void installMemoryServices()
+{
+    installSdlImages();
+    installSdlFonts();
 }
 
 SdlPlatform::SdlPlatform()

@@ -7,7 +7,7 @@
 
 #include "input/EventDispatcher.h"
 #include "input/EventListener.h"
-#include "platform/actions/StageFixture.h"
+#include "support/StageFixture.h"
 
 using namespace kite;
 

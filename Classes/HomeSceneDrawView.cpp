@@ -1,0 +1,115 @@
+#include "HomeSceneParts.h"
+
+using namespace homescene;
+
+// --- draw and result views --------------------------------------------------
+
+void HomeScene::showDrawView()
+{
+    // A loaded list can leave fewer options than a wheel needs: the view
+    // stays as it is.
+    if (numOfOptions < 2) {
+        kite::log("showDrawView: needs at least 2 options, has %d", numOfOptions);
+        return;
+    }
+
+    currentView = drawView;
+    drawnCount = 0;
+
+    saveTitleListToLocalDb();
+
+    viewLayer->removeAllChildren();
+    wheel = nullptr;
+
+    const kite::Vec2 center = Config::centerPoint();
+    wheel = new Wheel(numOfOptions, optionItems);
+    wheel->setAnchorPoint(kite::Vec2(0, 0));
+    wheel->setPosition(center.x, -500);
+    viewLayer->addChild(wheel);
+
+    wheelMoveToUp();
+
+    drawnLabel = kite::Label::createWithSystemFont(kite::format("Drawn: %d", drawnCount), "Arial", 45);
+    drawnLabel->setColor(Config::color2());
+    drawnLabel->setAnchorPoint(kite::Vec2(0, 1));
+    drawnLabel->setPosition(280, Config::origin + 1700);
+    viewLayer->addChild(drawnLabel);
+
+    repeatLabel = kite::Label::createWithSystemFont(
+        kite::format("Repeat: %s", settings()->getBool("noRepeatResult") ? "No" : "Yes"), "Arial", 45);
+    repeatLabel->setColor(Config::color2());
+    repeatLabel->setAnchorPoint(kite::Vec2(1, 1));
+    repeatLabel->setPosition(1536 - 280, Config::origin + 1700);
+    viewLayer->addChild(repeatLabel);
+}
+
+void HomeScene::wheelMoveToUp()
+{
+    for (WheelItem* item : *optionItems) {
+        for (kite::Label* label : item->getLabelList()) {
+            label->setColor(item->getStatus() ? kite::Color3B::white() : kite::Color3B::red());
+        }
+    }
+
+    const float titleY = getChildByTag(1)->getPositionY();
+    wheel->runAction(kite::Sequence::create(
+        {kite::EaseIn::create(kite::MoveTo::create(0.5f, kite::Vec2(Config::centerPoint().x, titleY - 800)),
+                              0.5f),
+         kite::CallFunc::create([this] { showBottomButtons(); })}));
+}
+
+void HomeScene::showResultView()
+{
+    currentView = resultView;
+    drawnCount += 1;
+    drawnLabel->setString(kite::format("Drawn: %d", drawnCount));
+
+    hideBottomButtons();
+
+    wheel->runAction(kite::Sequence::create(
+        {kite::EaseOut::create(kite::MoveTo::create(0.8f, kite::Vec2(Config::centerPoint().x, -600)), 0.4f),
+         kite::CallFunc::create([this] { showResultCallback(); })}));
+}
+
+void HomeScene::showResultCallback()
+{
+    const kite::Vec2 center = Config::centerPoint();
+    const float titleY = getChildByTag(1)->getPositionY();
+
+    kite::Layer* panel = kite::Layer::create();
+    // The panel fades in as a whole.
+    panel->setCascadeOpacityEnabled(true);
+    kite::Sprite* heading = makeSprite(Config::themePath("txt-result-is.png"));
+    heading->setPosition(center.x, titleY - 300 - Config::statusBarHeigh);
+    panel->addChild(heading);
+
+    kite::Label* resultText = kite::Label::createWithTTF(wheel->getResult(), Config::fontName, 100);
+    resultText->setHorizontalAlignment(kite::TextHAlignment::Center);
+    resultText->setMaxLineWidth(800);
+    resultText->setColor(Config::color3());
+    resultText->setAnchorPoint(kite::Vec2(0.5f, 1));
+    resultText->setPosition(center.x, heading->getPositionY() - 120);
+    kite::log("result:%s", resultText->getString().c_str());
+    panel->addChild(resultText);
+
+    const float b = resultText->getPositionY() - 150 - resultText->getContentSize().height;
+    addButton(
+        Config::themePath("btn-replay.png"), [this](kite::Ref*) { replay(); }, kite::Vec2(center.x - 150, b),
+        panel);
+    addButton(
+        Config::themePath("btn-home.png"), [this](kite::Ref*) { showHomeView(); },
+        kite::Vec2(center.x + 150, b), panel);
+
+    panel->setTag(5);
+    viewLayer->addChild(panel);
+    panel->setOpacity(0);
+    panel->runAction(kite::EaseOut::create(kite::FadeIn::create(0.5f), 0.3f));
+}
+
+void HomeScene::replay()
+{
+    if (kite::Node* panel = viewLayer->getChildByTag(5)) {
+        viewLayer->removeChild(panel);
+    }
+    wheelMoveToUp();
+}

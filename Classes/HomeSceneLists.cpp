@@ -1,0 +1,155 @@
+#include "HomeSceneParts.h"
+
+using namespace homescene;
+
+// --- save and load popups ---------------------------------------------------
+
+void HomeScene::addSavePopup()
+{
+    const kite::Vec2 center = Config::centerPoint();
+
+    kite::ColorLayer* panel = kite::ColorLayer::create(opaque(Config::bgColor()), 950, 600);
+    panel->setPosition(center.x, center.y + 90);
+
+    kite::Label* heading = kite::Label::createWithSystemFont("Name of List", "Arial", 70);
+    heading->setColor(Config::color2());
+    heading->setPosition(475, 480);
+    panel->addChild(heading);
+
+    kite::Sprite* fieldImage = makeSprite(Config::themePath("field-enter-title.png"));
+    fieldImage->setPosition(475, 360);
+    panel->addChild(fieldImage);
+
+    kite::TextField* field = kite::TextField::create(kite::Size(450, 90), kite::NineSliceSprite::create());
+    field->setAnchorPoint(kite::Vec2(0.5f, 0.5f));
+    field->setPosition(fieldImage->getPosition());
+    field->setReturnType(kite::ReturnKeyType::Done);
+    field->setInputMode(kite::InputMode::SingleLine);
+    field->setFontColor(Config::color1());
+    field->setDelegate(this);
+    panel->addChild(field);
+
+    addButton(
+        Config::themePath("btn-save.png"), [this, field](kite::Ref*) { saveOptionList(field); },
+        kite::Vec2(355, 180), panel);
+    const int returnView = currentView;
+    addButton(
+        Config::themePath("btn-back.png"),
+        [this, panel, returnView](kite::Ref*) { removePopup(panel, returnView); }, kite::Vec2(595, 180),
+        panel);
+
+    addPopup(panel, currentView);
+    currentView = savePopupView;
+
+    // The keyboard opens at once; the field can take focus only once it is
+    // on stage.
+    field->openKeyboard();
+}
+
+void HomeScene::saveOptionList(kite::TextField* field)
+{
+    kite::log("%s", field->getText().c_str());
+
+    std::vector<std::string> titles;
+    if (titleList) {
+        for (kite::RefString* title : *titleList) {
+            titles.push_back(title->getString());
+        }
+    }
+
+    database->addOptionList(field->getText(), titles);
+
+    removePopup(dynamic_cast<kite::Layer*>(field->getParent()), popupReturnView);
+}
+
+void HomeScene::addLoadPopup()
+{
+    delete optionLists;
+    optionLists = database->getAllRecords();
+    if (!optionLists) {
+        optionLists = new kite::RefVector<OptionList>();
+    }
+
+    const kite::Vec2 center = Config::centerPoint();
+    kite::ColorLayer* panel = kite::ColorLayer::create(opaque(Config::bgColor()), 950, 1620);
+    panel->setPosition(center.x, center.y + 90);
+
+    kite::Label* heading = kite::Label::createWithSystemFont("My Favourite List", "Arial", 65);
+    heading->setColor(Config::color2());
+    heading->setPosition(475, 1470);
+    panel->addChild(heading);
+
+    const int n = static_cast<int>(optionLists->size());
+    const float headingHeight = heading->getBoundingBox().size.height;
+    float contentHeight = n * 130.0f + 20;
+    const float viewHeight = 1470 - headingHeight - 130 + 30;
+    if (contentHeight < viewHeight) {
+        contentHeight = viewHeight;
+    }
+
+    kite::ColorLayer* content = kite::ColorLayer::create(kite::Color4B(255, 255, 255, 0), 950, contentHeight);
+    kite::log("scrollLayerHeight:%f", contentHeight);
+
+    loadListView = kite::ScrollView::create(kite::Size(950, viewHeight), content);
+    loadListView->setPosition(0, 50);
+    panel->addChild(loadListView, 0, 2);
+    loadListView->setContentOffset(kite::Vec2(0, viewHeight - contentHeight), false);
+    kite::log("getContentOffset:%f", loadListView->getContentOffset().y);
+    loadListView->setDirection(kite::ScrollView::Direction::Vertical);
+    loadListView->setBounceable(true);
+    loadListView->setDelegate(this);
+
+    for (int i = 0; i < n; ++i) {
+        // The row's actions keep their list alive even if the vector that
+        // read it is replaced first.
+        kite::RefPtr<OptionList> list = optionLists->at(static_cast<std::size_t>(i));
+        const float y = contentHeight - 130.0f * i;
+
+        kite::Label* text = kite::Label::createWithSystemFont(
+            kite::format("%d. %s", i + 1, list->getTitle().c_str()), "Arial", 70);
+        text->setColor(Config::color3());
+        text->setDimensions(610, 80);
+        text->setAlignment(kite::TextHAlignment::Left, kite::TextVAlignment::Top);
+        kite::LabelMenuItem* row =
+            kite::LabelMenuItem::create(text, [this, list](kite::Ref*) { loadOptionList(list); });
+        row->setAnchorPoint(kite::Vec2(0, 1));
+        row->setPosition(220, y);
+        kite::Menu* rowMenu = kite::Menu::create({row});
+        rowMenu->setPosition(0, 0);
+        content->addChild(rowMenu);
+
+        addButton(
+            Config::themePath("icon-delete.png"), [this, list](kite::Ref*) { removeOptionList(list); },
+            kite::Vec2(120, y - 45), content);
+    }
+
+    addPopup(panel, currentView);
+    currentView = loadPopupView;
+}
+
+void HomeScene::loadOptionList(OptionList* list)
+{
+    kite::log("loadOptionList");
+
+    kite::RefVector<OptionTitle>* options = list->getOptionTitleList();
+    numOfOptions = options ? static_cast<int>(options->size()) : 0;
+
+    removeAllPopup();
+
+    showEnterTitleView();
+
+    if (options) {
+        for (std::size_t i = 0; i < options->size() && i < titleList->size(); ++i) {
+            titleList->at(i)->initWithFormat("%s", options->at(i)->getTitle().c_str());
+        }
+    }
+
+    titleTable->setTitleList(titleList);
+}
+
+void HomeScene::removeOptionList(OptionList* list)
+{
+    database->removeOptionList(list->getId());
+    removeAllPopup();
+    addLoadPopup();
+}

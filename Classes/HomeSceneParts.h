@@ -1,0 +1,123 @@
+// Shared by the files that make up HomeScene: each view and popup lives in a
+// file of its own (HomeScene.cpp holds the scene's start, input, buttons and
+// popups), and these small helpers serve all of them.
+#pragma once
+
+#include <charconv>
+#include <climits>
+#include <new>
+
+#include "HomeScene.h"
+#include "Config.h"
+#include "Database.h"
+#include "EnterTitleTableView.h"
+#include "MyMenu.h"
+#include "OptionList.h"
+#include "OptionTitle.h"
+#include "ThemeCell.h"
+#include "Wheel.h"
+#include "WheelItem.h"
+#include "action/Action.h"
+#include "audio/AudioEngine.h"
+#include "core/Log.h"
+#include "input/EventDispatcher.h"
+#include "input/EventListener.h"
+#include "scene/ColorLayer.h"
+#include "scene/Label.h"
+#include "scene/NineSliceSprite.h"
+#include "scene/Scene.h"
+#include "scene/Sprite.h"
+#include "store/FileUtils.h"
+#include "store/KeyValueStore.h"
+#include "system/Director.h"
+#include "system/WebOpener.h"
+#include "ui/Menu.h"
+
+#ifndef ROTASELECT_PRIVACY_URL
+#define ROTASELECT_PRIVACY_URL ""
+#endif
+
+namespace homescene {
+
+
+inline kite::KeyValueStore* settings()
+{
+    return kite::KeyValueStore::getInstance();
+}
+
+inline kite::AudioEngine* audio()
+{
+    return kite::AudioEngine::getInstance();
+}
+
+// A picture node; a missing file still gives an empty sprite, so the layout
+// keeps its shape and nothing below has to test for null.
+inline kite::Sprite* makeSprite(const std::string& file)
+{
+    kite::Sprite* sprite = kite::Sprite::create(file);
+    return sprite ? sprite : kite::Sprite::create();
+}
+
+inline kite::Color4B opaque(kite::Color3B color)
+{
+    return kite::Color4B(color, 255);
+}
+
+// Characters, not bytes: the field's length limit counts characters too.
+inline int utf8Length(const std::string& text)
+{
+    int count = 0;
+    for (unsigned char c : text) {
+        if ((c & 0xC0) != 0x80) ++count;
+    }
+    return count;
+}
+
+// The value of a text made only of digits; a value too large for an int
+// reads as INT_MAX, which every caller treats as "too large".
+inline int decimalValue(const std::string& digits)
+{
+    int value = 0;
+    auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+    (void)end;
+    return error == std::errc::result_out_of_range ? INT_MAX : value;
+}
+
+// A path as a file:// address: every byte outside the unreserved set and '/'
+// is percent-encoded, so spaces or '#' in the install path stay part of it.
+inline std::string fileUrl(const std::string& path)
+{
+    static const char hex[] = "0123456789ABCDEF";
+    std::string url = "file://";
+    for (unsigned char c : path) {
+        const bool plain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+                           c == '-' || c == '_' || c == '.' || c == '~' || c == '/';
+        if (plain) {
+            url += static_cast<char>(c);
+        } else {
+            url += '%';
+            url += hex[c >> 4];
+            url += hex[c & 15];
+        }
+    }
+    return url;
+}
+
+// The configured address, or else the page that ships with the app.
+inline std::string privacyPolicyUrl()
+{
+    const std::string configured = ROTASELECT_PRIVACY_URL;
+    if (!configured.empty()) {
+        return configured;
+    }
+    const std::string page = "web/privacy.html";
+    std::string path = kite::FileUtils::getInstance()->fullPathForFilename(page);
+    if (path.empty()) {
+        kite::log("privacy page %s not found: nothing is opened", page.c_str());
+        return {};
+    }
+    return fileUrl(path);
+}
+
+
+}  // namespace homescene

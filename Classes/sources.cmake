@@ -1,0 +1,19 @@
+# The app: one source per class; HomeScene is spread over a file per view.
+set(APP_SOURCES
+  Classes/AppDelegate.cpp
+  Classes/Config.cpp
+  Classes/Database.cpp
+  Classes/EnterTitleTableView.cpp
+  Classes/HomeScene.cpp
+  Classes/HomeSceneDrawView.cpp
+  Classes/HomeSceneHomeView.cpp
+  Classes/HomeSceneLists.cpp
+  Classes/HomeSceneSettings.cpp
+  Classes/HomeSceneThemePreview.cpp
+  Classes/HomeSceneTitlesView.cpp
+  Classes/MyMenu.cpp
+  Classes/OptionList.cpp
+  Classes/OptionTitle.cpp
+  Classes/ThemeCell.cpp
+  Classes/Wheel.cpp
+  Classes/WheelItem.cpp)

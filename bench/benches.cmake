@@ -1,0 +1,13 @@
+kite_add_bench(action_bench SOURCES bench/ActionBench.cpp LIBS kite_headless)
+kite_add_bench(engine_bench SOURCES bench/EngineBench.cpp LIBS kite_headless kite_sdl)
+kite_add_bench(label_bench SOURCES bench/LabelBench.cpp LIBS kite_headless)
+kite_add_bench(store_bench SOURCES bench/StoreBench.cpp LIBS kite_platform)
+kite_add_bench(database_bench SOURCES bench/DatabaseBench.cpp LIBS app)
+kite_add_bench(scene_bench SOURCES bench/HomeSceneBench.cpp LIBS app kite_headless)
+kite_add_bench(wheel_bench SOURCES bench/WheelBench.cpp LIBS app kite_headless)
+# A report program, not a Google Benchmark: it prints the figures itself.
+kite_add_bench(wheel_fairness SOURCES bench/WheelFairness.cpp LIBS app kite_headless)
+# The start-up benchmark times the probe as a child process.
+kite_add_bench(first_frame_probe SOURCES bench/FirstFrameProbe.cpp LIBS app kite_sdl)
+kite_add_bench(startup_bench SOURCES bench/StartupBench.cpp LIBS kite_platform)
+add_dependencies(startup_bench first_frame_probe)

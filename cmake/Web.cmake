@@ -1,0 +1,1 @@
+# The browser build; filled in with the web backend.

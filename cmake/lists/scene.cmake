@@ -1,5 +1,0 @@
-list(APPEND APP_SOURCES
-  Classes/AppDelegate.cpp
-  Classes/HomeScene.cpp
-  Classes/MyMenu.cpp
-)

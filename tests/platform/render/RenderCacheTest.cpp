@@ -1,0 +1,141 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <ostream>
+
+#include "support/EngineTestSupport.h"
+#include "scene/DrawNode.h"
+#include "scene/Layer.h"
+#include "scene/Scene.h"
+
+namespace {
+
+using kite::Vec2;
+
+// A small wheel: `count` wedges of `segments` rim segments around the
+// layer's origin, in alternating colours.
+kite::Layer* makeWheel(int count, int segments, float radius)
+{
+    kite::Layer* wheel = kite::Layer::create();
+    wheel->setAnchorPoint({0, 0});
+    const float step = 360.0f / static_cast<float>(count);
+    for (int i = 0; i < count; ++i) {
+        std::vector<Vec2> points{{0, 0}};
+        for (int s = 0; s <= segments; ++s) {
+            const float a =
+                (step * static_cast<float>(i) + step * static_cast<float>(s) / static_cast<float>(segments)) *
+                3.14159265f / 180.0f;
+            points.push_back({radius * std::cos(a), radius * std::sin(a)});
+        }
+        kite::DrawNode* wedge = kite::DrawNode::create();
+        const kite::Color4F colour = i % 3 == 0   ? kite::Color4F(0.9f, 0.2f, 0.2f, 1)
+                                     : i % 3 == 1 ? kite::Color4F(0.2f, 0.8f, 0.3f, 1)
+                                                  : kite::Color4F(0.2f, 0.3f, 0.9f, 1);
+        wedge->drawPolygon(points.data(), static_cast<int>(points.size()), colour, 0, colour);
+        wheel->addChild(wedge);
+    }
+    wheel->setPosition(768, 1024);
+    return wheel;
+}
+
+class RenderCache : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        scene = kite::Scene::create();
+        harness.runScene(scene);
+        wheel = makeWheel(24, 16, 600);
+        scene->addChild(wheel);
+        wheel->setRenderCacheEnabled(true);
+        harness.frame();
+    }
+    // Redraws are counted as frames are drawn.
+    kite::testing::Harness harness{kite::testing::Harness::drawingEveryFrame()};
+    kite::Scene* scene = nullptr;
+    kite::Layer* wheel = nullptr;
+};
+
+TEST_F(RenderCache, cachedWheelLooksLikeTheDirectlyDrawnOne)
+{
+    wheel->setRotation(33);
+    harness.frame();
+    std::vector<std::uint32_t> cached, direct;
+    int w = 0, h = 0;
+    ASSERT_TRUE(harness.screenshot(cached, w, h));
+    wheel->setRenderCacheEnabled(false);
+    harness.frame();
+    ASSERT_TRUE(harness.screenshot(direct, w, h));
+
+    // Edges differ a little (the cached picture is filtered when turned).
+    std::size_t bad = 0;
+    for (std::size_t i = 0; i < cached.size(); ++i) {
+        const kite::Color4B a = kite::pixelColor(cached[i]), b = kite::pixelColor(direct[i]);
+        if (!enginetest::near(a, b, 24)) ++bad;
+    }
+    EXPECT_LT(static_cast<double>(bad) / static_cast<double>(cached.size()), 0.01);
+    // And the wheel is there at all: the centre region is not black.
+    EXPECT_FALSE(enginetest::near(enginetest::pixelAt(harness, {768 + 300, 1024}), {0, 0, 0, 255}));
+}
+
+struct Change {
+    const char* name;
+    std::function<void(kite::Layer* wheel, kite::Scene* scene)> apply;
+    unsigned long redraws;  // expected redraws caused by it
+};
+void PrintTo(const Change& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class CacheRedraws : public RenderCache, public ::testing::WithParamInterface<Change> {};
+
+TEST_P(CacheRedraws, redrawsOnlyWhenSomethingInsideChanges)
+{
+    const unsigned long before = wheel->getRenderCacheRedraws();
+    ASSERT_GE(before, 1u);
+    GetParam().apply(wheel, scene);
+    harness.frame();
+    harness.frame();
+    EXPECT_EQ(wheel->getRenderCacheRedraws() - before, GetParam().redraws) << GetParam().name;
+}
+
+kite::Node* firstWedge(kite::Layer* wheel)
+{
+    return wheel->getChildren().front();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CacheRedraws,
+    ::testing::Values(
+        Change{"nothing", [](kite::Layer*, kite::Scene*) {}, 0},
+        Change{"turningTheWheel", [](kite::Layer* w, kite::Scene*) { w->setRotation(123); }, 0},
+        Change{"movingTheWheel", [](kite::Layer* w, kite::Scene*) { w->setPosition(700, 900); }, 0},
+        Change{"somethingElseInTheScene",
+               [](kite::Layer*, kite::Scene* s) { s->addChild(kite::DrawNode::create()); }, 0},
+        Change{"addingAChild", [](kite::Layer* w, kite::Scene*) { w->addChild(kite::DrawNode::create()); },
+               1},
+        Change{"removingAChild", [](kite::Layer* w, kite::Scene*) { w->removeChild(firstWedge(w)); }, 1},
+        Change{"childColour",
+               [](kite::Layer* w, kite::Scene*) {
+                   firstWedge(w)->setColor({10, 20, 30});
+               },
+               1},
+        Change{"childMoved", [](kite::Layer* w, kite::Scene*) { firstWedge(w)->setRotation(5); }, 1},
+        Change{"childHidden", [](kite::Layer* w, kite::Scene*) { firstWedge(w)->setVisible(false); }, 1},
+        Change{"newPolygon",
+               [](kite::Layer* w, kite::Scene*) {
+                   const Vec2 tri[3] = {{0, 0}, {10, 0}, {0, 10}};
+                   static_cast<kite::DrawNode*>(firstWedge(w))->drawPolygon(tri, 3, {1, 1, 1, 1}, 0, {});
+               },
+               1},
+        Change{"cascadedFade",
+               [](kite::Layer* w, kite::Scene*) {
+                   w->setCascadeOpacityEnabled(true);
+                   w->setOpacity(100);
+               },
+               1},
+        Change{"pixelScale", [](kite::Layer* w, kite::Scene*) { w->setScale(0.5f); }, 1}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace

@@ -1,0 +1,244 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <ostream>
+
+#include "support/EngineTestSupport.h"
+#include "render/ImageDecoder.h"
+#include "render/TextureCache.h"
+#include "scene/ColorLayer.h"
+#include "scene/DrawNode.h"
+#include "scene/NineSliceSprite.h"
+#include "scene/Scene.h"
+#include "scene/Sprite.h"
+
+namespace {
+
+using enginetest::near;
+using enginetest::pixelAt;
+using kite::Color4B;
+using kite::Vec2;
+
+class Drawing : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        scene = kite::Scene::create();
+        harness.runScene(scene);
+    }
+    // A picture written for the test: `w` x `h`, coloured by `paint(x, y)`.
+    template <class Paint>
+    std::string writePicture(const std::string& name, int w, int h, Paint paint)
+    {
+        kite::Image image;
+        image.width = w;
+        image.height = h;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const Color4B c = paint(x, y);
+                image.pixels.push_back(kite::rgbaPixel(c.r, c.g, c.b, c.a));
+            }
+        const std::string path = harness.dataHome() + "/" + name;
+        EXPECT_TRUE(kite::ImageDecoder::getInstance()->savePng(path, image));
+        return path;
+    }
+    std::size_t countLog(const std::string& part) const
+    {
+        std::size_t n = 0;
+        for (const std::string& line : harness.log()) n += line.find(part) != std::string::npos;
+        return n;
+    }
+    kite::testing::Harness harness;
+    kite::Scene* scene = nullptr;
+};
+
+TEST_F(Drawing, spriteShowsItsPictureTurnedAboutItsCentre)
+{
+    // Left half red, right half blue, 200 x 100 pixels.
+    const std::string file = writePicture("halves.png", 200, 100, [](int x, int) {
+        return x < 100 ? Color4B(255, 0, 0, 255) : Color4B(0, 0, 255, 255);
+    });
+    kite::Sprite* sprite = kite::Sprite::create(file);
+    ASSERT_NE(sprite, nullptr);
+    EXPECT_EQ(sprite->getContentSize(), kite::Size(200, 100));
+    sprite->setPosition(768, 1024);
+    scene->addChild(sprite);
+    harness.frame();
+    EXPECT_TRUE(near(pixelAt(harness, {700, 1024}), {255, 0, 0, 255}));
+    EXPECT_TRUE(near(pixelAt(harness, {836, 1024}), {0, 0, 255, 255}));
+
+    // A quarter turn clockwise puts the left half on top.
+    sprite->setRotation(90);
+    harness.frame();
+    EXPECT_TRUE(near(pixelAt(harness, {768, 1090}), {255, 0, 0, 255}));
+    EXPECT_TRUE(near(pixelAt(harness, {768, 958}), {0, 0, 255, 255}));
+
+    sprite->setFlippedX(true);
+    harness.frame();
+    EXPECT_TRUE(near(pixelAt(harness, {768, 1090}), {0, 0, 255, 255}));
+}
+
+TEST(TextureReduction, largePicturesAreHalvedOnlyWhenShownAtHalfSizeOrLess)
+{
+    struct Case {
+        int width, height;
+        float scale;
+        int reduction;
+    };
+    for (const Case& c : {Case{1536, 2048, 0.5f, 2}, Case{1536, 2048, 0.25f, 2}, Case{1536, 2048, 0.51f, 1},
+                          Case{1536, 2048, 1.0f, 1}, Case{300, 511, 0.25f, 1}, Case{512, 10, 0.5f, 2}}) {
+        EXPECT_EQ(kite::TextureCache::reductionFor(c.width, c.height, c.scale), c.reduction)
+            << c.width << "x" << c.height << " at " << c.scale;
+    }
+}
+
+TEST(TextureReduction, averagesBlocksWeightedByAlpha)
+{
+    // 3 x 2: a red and a transparent green pixel, then an odd column.
+    kite::Image image;
+    image.width = 3;
+    image.height = 2;
+    image.pixels = {kite::rgbaPixel(255, 0, 0, 255), kite::rgbaPixel(0, 255, 0, 0),
+                    kite::rgbaPixel(0, 0, 255, 255), kite::rgbaPixel(255, 0, 0, 255),
+                    kite::rgbaPixel(0, 255, 0, 0),   kite::rgbaPixel(0, 0, 255, 255)};
+    const kite::Image half = kite::TextureCache::reduce(image, 2);
+    ASSERT_EQ(half.width, 2);
+    ASSERT_EQ(half.height, 1);
+    // The transparent green lends no colour, only transparency.
+    EXPECT_EQ(kite::pixelColor(half.pixels[0]), Color4B(255, 0, 0, 128));
+    EXPECT_EQ(kite::pixelColor(half.pixels[1]), Color4B(0, 0, 255, 255));
+}
+
+TEST_F(Drawing, halvedPictureKeepsItsSizeAndLooksTheSameAndComesBackWhenTheWindowGrows)
+{
+    // 1024 x 512: left half red, right half blue; shown at half size.
+    const std::string file = writePicture("large.png", 1024, 512, [](int x, int) {
+        return x < 512 ? Color4B(255, 0, 0, 255) : Color4B(0, 0, 255, 255);
+    });
+    kite::Sprite* sprite = kite::Sprite::create(file);
+    ASSERT_NE(sprite, nullptr);
+    EXPECT_EQ(sprite->getContentSize(), kite::Size(1024, 512));
+    EXPECT_EQ(sprite->getTexture()->getPixelWidth(), 512);
+    sprite->setPosition(768, 1024);
+    scene->addChild(sprite);
+    EXPECT_TRUE(near(pixelAt(harness, {768 - 500, 1024}), {255, 0, 0, 255}));
+    EXPECT_TRUE(near(pixelAt(harness, {768 - 20, 1024}), {255, 0, 0, 255}));
+    EXPECT_TRUE(near(pixelAt(harness, {768 + 20, 1024}), {0, 0, 255, 255}));
+    EXPECT_TRUE(near(pixelAt(harness, {768 + 540, 1024}), {0, 0, 0, 255}));
+
+    // Drawn at full size the picture has all its pixels again.
+    kite::Director::getInstance()->getRenderView()->setFrameSize({1536, 2048});
+    std::vector<std::uint32_t> pixels;
+    int w = 0, h = 0;
+    harness.screenshot(pixels, w, h);
+    EXPECT_EQ(sprite->getTexture()->getPixelWidth(), 1024);
+    EXPECT_EQ(sprite->getContentSize(), kite::Size(1024, 512));
+}
+
+TEST_F(Drawing, missingOrBrokenPictureIsLoggedOnceAndDrawsNothing)
+{
+    const std::string broken = harness.dataHome() + "/broken.png";
+    std::filesystem::create_directories(harness.dataHome());
+    FILE* f = std::fopen(broken.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    std::fputs("not a picture", f);
+    std::fclose(f);
+
+    for (const std::string& file : {std::string("images/no-such-picture.png"), broken}) {
+        harness.clearLog();
+        std::vector<std::uint32_t> before, after;
+        int w = 0, h = 0;
+        harness.frame();
+        harness.screenshot(before, w, h);
+        for (int i = 0; i < 3; ++i) {
+            kite::Sprite* sprite = kite::Sprite::create(file);
+            ASSERT_NE(sprite, nullptr) << file;
+            EXPECT_EQ(sprite->getContentSize(), kite::Size(0, 0));
+            sprite->setPosition(768, 1024);
+            scene->addChild(sprite);
+        }
+        harness.frame();
+        harness.screenshot(after, w, h);
+        EXPECT_EQ(before, after) << file;
+        EXPECT_EQ(countLog(file), 1u) << file;
+    }
+}
+
+TEST_F(Drawing, polygonsFillWithTheirColourAndBorder)
+{
+    kite::DrawNode* node = kite::DrawNode::create();
+    const Vec2 square[4] = {{-200, -200}, {200, -200}, {200, 200}, {-200, 200}};
+    node->drawPolygon(square, 4, {0, 1, 0, 1}, 40, {1, 0, 0, 1});
+    node->setPosition(768, 1024);
+    scene->addChild(node);
+    harness.frame();
+    EXPECT_TRUE(near(pixelAt(harness, {768, 1024}), {0, 255, 0, 255}));
+    EXPECT_TRUE(near(pixelAt(harness, {768 + 200, 1024}), {255, 0, 0, 255}));
+    EXPECT_TRUE(near(pixelAt(harness, {768 + 260, 1024}), {0, 0, 0, 255}));
+    kite::Rect bounds;
+    ASSERT_TRUE(node->getDrawBounds(bounds));
+    EXPECT_EQ(bounds, kite::Rect(-220, -220, 440, 440));
+}
+
+struct CascadeCase {
+    const char* name;
+    bool cascadeOpacity, cascadeColor;
+    std::uint8_t parentOpacity;
+    kite::Color3B parentColor;
+    Color4B seen;  // white child over black
+};
+void PrintTo(const CascadeCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class Cascade : public Drawing, public ::testing::WithParamInterface<CascadeCase> {};
+
+TEST_P(Cascade, parentPassesOpacityAndColourOnlyWhenItCascades)
+{
+    const CascadeCase& c = GetParam();
+    kite::Node* parent = kite::Node::create();
+    parent->setCascadeOpacityEnabled(c.cascadeOpacity);
+    parent->setCascadeColorEnabled(c.cascadeColor);
+    parent->setOpacity(c.parentOpacity);
+    parent->setColor(c.parentColor);
+    kite::ColorLayer* child = kite::ColorLayer::create({255, 255, 255, 255});
+    parent->addChild(child);
+    scene->addChild(parent);
+    harness.frame();
+    EXPECT_TRUE(near(pixelAt(harness, {768, 1024}), c.seen)) << c.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Cascade,
+    ::testing::Values(CascadeCase{"noCascade", false, false, 0, {255, 0, 0}, {255, 255, 255, 255}},
+                      CascadeCase{"opacityHidesChild", true, false, 0, {255, 0, 0}, {0, 0, 0, 255}},
+                      CascadeCase{"halfOpacity", true, false, 128, {255, 255, 255}, {128, 128, 128, 255}},
+                      CascadeCase{"colourTints", false, true, 255, {255, 0, 0}, {255, 0, 0, 255}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Drawing, nineSliceKeepsCornersAndStretchesTheRest)
+{
+    // 30 x 30: red 10 px corners, green edges, blue centre.
+    const std::string file = writePicture("panel.png", 30, 30, [](int x, int y) {
+        const bool edgeX = x < 10 || x >= 20, edgeY = y < 10 || y >= 20;
+        if (edgeX && edgeY) return Color4B(255, 0, 0, 255);
+        if (edgeX || edgeY) return Color4B(0, 255, 0, 255);
+        return Color4B(0, 0, 255, 255);
+    });
+    kite::NineSliceSprite* panel = kite::NineSliceSprite::create(file, kite::Rect(10, 10, 10, 10));
+    ASSERT_NE(panel, nullptr);
+    panel->setPreferredSize({600, 400});
+    panel->setAnchorPoint({0, 0});
+    panel->setPosition(100, 100);
+    scene->addChild(panel);
+    harness.frame();
+    EXPECT_TRUE(near(pixelAt(harness, {104, 104}), {255, 0, 0, 255}, 40));  // corner, unstretched
+    EXPECT_TRUE(near(pixelAt(harness, {400, 104}), {0, 255, 0, 255}, 40));  // bottom edge
+    EXPECT_TRUE(near(pixelAt(harness, {104, 300}), {0, 255, 0, 255}, 40));  // left edge
+    EXPECT_TRUE(near(pixelAt(harness, {400, 300}), {0, 0, 255, 255}, 40));  // centre
+    EXPECT_TRUE(near(pixelAt(harness, {130, 300}), {0, 0, 255, 255}, 40));  // centre starts after 10 units
+    EXPECT_TRUE(near(pixelAt(harness, {696, 496}), {255, 0, 0, 255}, 40));  // opposite corner
+}
+
+}  // namespace

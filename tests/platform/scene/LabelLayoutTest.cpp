@@ -1,0 +1,329 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <set>
+
+#include "backend/headless/MemoryDevice.h"
+#include "core/Log.h"
+#include "core/Ref.h"
+#include "render/FontRasterizer.h"
+#include "render/Utf8.h"
+#include "scene/Label.h"
+#include "store/FileUtils.h"
+
+using kite::Label;
+using kite::TextHAlignment;
+using kite::TextVAlignment;
+
+namespace {
+
+constexpr const char* appFont = "fonts/DroidSansFallback.ttf";
+
+class LabelLayout : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        kite::installMemoryServices();
+        kite::FileUtils::getInstance()->addSearchPath(ROTASELECT_SOURCE_DIR);
+    }
+    void SetUp() override
+    {
+        kite::setLogEcho(false);
+        kite::setLogSink([this](const std::string& line) { logLines.push_back(line); });
+    }
+    void TearDown() override
+    {
+        held.clear();
+        kite::AutoreleasePool::drain();
+        kite::setLogSink(nullptr);
+        kite::setLogEcho(true);
+    }
+
+    Label* make(const std::string& text, const std::string& font = "Arial", float size = 40)
+    {
+        Label* label = Label::createWithTTF(text, font, size);
+        held.emplace_back(label);
+        return label;
+    }
+    float widthOf(const std::string& text, const std::string& font = "Arial", float size = 40)
+    {
+        return make(text, font, size)->getContentSize().width;
+    }
+    // The glyph boxes of one line, in order.
+    static std::vector<Label::Glyph> lineGlyphs(Label* label, int line)
+    {
+        std::vector<Label::Glyph> all = label->getGlyphs(), out;
+        std::size_t index = 0;
+        std::vector<std::string> lines = label->getLines();
+        for (int l = 0; l < static_cast<int>(lines.size()); ++l) {
+            std::size_t count = kite::decodeUtf8(lines[l]).size();
+            if (l == line) out.assign(all.begin() + index, all.begin() + index + count);
+            index += count;
+        }
+        return out;
+    }
+
+    std::vector<kite::RefPtr<Label>> held;
+    std::vector<std::string> logLines;
+};
+
+TEST_F(LabelLayout, LinesWrapBetweenWordsBetweenCjkCharactersAndInsideOverlongWords)
+{
+    struct Case {
+        const char* name;
+        std::string text;
+        std::string font;
+        std::string fits;  // the limit is the width of this text
+        std::vector<std::string> lines;
+    };
+    const std::vector<Case> cases = {
+        {"no limit", "abc abc abc abc", "Arial", "", {"abc abc abc abc"}},
+        {"between words", "abc abc abc abc", "Arial", "abc abc", {"abc abc", "abc abc"}},
+        {"spaces at a break are dropped", "abc    abc", "Arial", "abc ", {"abc", "abc"}},
+        {"between CJK characters", "中文中文中文", appFont, "中文中", {"中文中", "文中文"}},
+        {"Hangul syllables", "가나다라마바", appFont, "가나다라", {"가나다라", "마바"}},
+        {"closing punctuation stays with its character",
+         "中文，中文",
+         appFont,
+         "中文",
+         {"中", "文，", "中文"}},
+        {"Latin next to CJK", "Pizza中文", appFont, "Pizza中", {"Pizza中", "文"}},
+        {"hard line breaks", "abc\nabc abc\n\nabc", "Arial", "", {"abc", "abc abc", "", "abc"}},
+        {"after a hyphen", "well-known", "Arial", "well-kn", {"well-", "known"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        float limit = c.fits.empty() ? 0 : widthOf(c.fits, c.font);
+        Label* label = make(c.text, c.font);
+        label->setMaxLineWidth(limit);
+        EXPECT_EQ(label->getLines(), c.lines);
+        EXPECT_EQ(label->getLineCount(), static_cast<int>(c.lines.size()));
+        if (limit > 0) {
+            EXPECT_LE(label->getContentSize().width, limit + 0.01f);
+        }
+    }
+}
+
+// A word wider than the limit is cut where the line is full: every line but
+// the last would overflow with one more character.
+TEST_F(LabelLayout, AWordTooLongForALineIsSplitWhereTheLineIsFull)
+{
+    const struct {
+        std::string text;
+        std::string firstLine;
+    } cases[] = {
+        {"Supercalifragilistic", "Superca"},
+        {"ab Supercalifragilistic", "ab"},
+        {"Mississippimississippi 中文", ""},
+    };
+    const float limit = widthOf("Superca", appFont);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        Label* label = make(c.text, appFont);
+        label->setMaxLineWidth(limit);
+        std::vector<std::string> lines = label->getLines();
+        ASSERT_GE(lines.size(), 3u);
+        if (!c.firstLine.empty()) {
+            EXPECT_EQ(lines.front(), c.firstLine);
+        }
+        std::string joined, spaced;
+        for (const auto& line : lines) joined += line;
+        for (char ch : c.text) {
+            if (ch != ' ') spaced += ch;
+        }
+        EXPECT_EQ(joined, spaced);
+        std::size_t pos = 0;
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            EXPECT_LE(widthOf(lines[i], appFont), limit + 0.01f) << lines[i];
+            pos = c.text.find(lines[i], pos) + lines[i].size();
+            // A line that ends inside a word is full.
+            bool insideWord = i + 1 < lines.size() && pos < c.text.size() && c.text[pos] != ' ' &&
+                              std::isalpha(static_cast<unsigned char>(c.text[pos]));
+            if (insideWord) {
+                EXPECT_GT(widthOf(lines[i] + c.text[pos], appFont), limit) << lines[i];
+            }
+        }
+    }
+}
+
+TEST_F(LabelLayout, TheContentSizeIsRightAsSoonAsTheTextChanges)
+{
+    Label* label = make("abc");
+    const kite::Size one = label->getContentSize();
+    EXPECT_GT(one.width, 0);
+    EXPECT_GT(one.height, 0);
+    label->setString("abc abc");
+    EXPECT_NEAR(label->getContentSize().width, widthOf("abc abc"), 0.01f);
+    label->setMaxLineWidth(one.width);
+    EXPECT_EQ(label->getLineCount(), 2);
+    EXPECT_NEAR(label->getContentSize().width, one.width, 0.01f);
+    EXPECT_GT(label->getContentSize().height, one.height);
+    // Twice the size, twice the width: measures scale with the font size.
+    EXPECT_NEAR(widthOf("Option 999", "Arial", 36), 2 * widthOf("Option 999", "Arial", 18), 0.01f);
+}
+
+TEST_F(LabelLayout, LinesAlignLeftCentredOrRight)
+{
+    const struct {
+        TextHAlignment align;
+        float shift;  // of the short line, as a share of the width difference
+    } cases[] = {{TextHAlignment::Left, 0}, {TextHAlignment::Center, 0.5f}, {TextHAlignment::Right, 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.align));
+        Label* label = make("abc abc abc\nabc");
+        label->setHorizontalAlignment(c.align);
+        auto longLine = lineGlyphs(label, 0), shortLine = lineGlyphs(label, 1);
+        ASSERT_FALSE(longLine.empty());
+        ASSERT_FALSE(shortLine.empty());
+        float longWidth = longLine.back().box.getMaxX() - longLine.front().box.getMinX();
+        float shortWidth = shortLine.back().box.getMaxX() - shortLine.front().box.getMinX();
+        EXPECT_NEAR(longLine.front().box.getMinX(), 0, 0.01f);
+        EXPECT_NEAR(shortLine.front().box.getMinX(), c.shift * (longWidth - shortWidth), 0.01f);
+        EXPECT_NEAR(label->getContentSize().width, longWidth, 0.01f);
+    }
+}
+
+TEST_F(LabelLayout, TheLineHeightIsTheDistanceBetweenBaselines)
+{
+    const float oneLine = make("abc", appFont, 65)->getContentSize().height;
+    for (float lineHeight : {0.0f, 13.0f, 60.0f, 120.0f}) {
+        SCOPED_TRACE(lineHeight);
+        Label* label = make("abc\nabc\nabc", appFont, 65);
+        label->setLineHeight(lineHeight);
+        float first = lineGlyphs(label, 0).front().box.getMaxY();
+        float second = lineGlyphs(label, 1).front().box.getMaxY();
+        float third = lineGlyphs(label, 2).front().box.getMaxY();
+        float step = lineHeight > 0 ? lineHeight : first - second;
+        EXPECT_NEAR(first - second, step, 0.01f);
+        EXPECT_NEAR(second - third, step, 0.01f);
+        EXPECT_NEAR(label->getContentSize().height, oneLine + 2 * step, 0.01f);
+        if (lineHeight == 0) {
+            EXPECT_GT(step, 65 * 0.9f);
+        }
+    }
+}
+
+TEST_F(LabelLayout, AFixedBoxHoldsTheTextAtItsAlignment)
+{
+    const struct {
+        TextHAlignment h;
+        TextVAlignment v;
+    } cases[] = {
+        {TextHAlignment::Left, TextVAlignment::Top},
+        {TextHAlignment::Center, TextVAlignment::Center},
+        {TextHAlignment::Right, TextVAlignment::Bottom},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.h));
+        Label* label = make("1. Dinner ideas", "Arial", 70);
+        label->setDimensions(610, 80);
+        label->setAlignment(c.h, c.v);
+        EXPECT_EQ(label->getContentSize(), kite::Size(610, 80));
+        auto glyphs = label->getGlyphs();
+        ASSERT_FALSE(glyphs.empty());
+        float left = glyphs.front().box.getMinX(), right = glyphs.back().box.getMaxX();
+        float top = glyphs.front().box.getMaxY(), bottom = glyphs.front().box.getMinY();
+        if (c.h == TextHAlignment::Left) {
+            EXPECT_NEAR(left, 0, 0.01f);
+        }
+        if (c.h == TextHAlignment::Center) {
+            EXPECT_NEAR(left, 610 - right, 0.01f);
+        }
+        if (c.h == TextHAlignment::Right) {
+            EXPECT_NEAR(right, 610, 0.01f);
+        }
+        if (c.v == TextVAlignment::Top) {
+            EXPECT_NEAR(top, 80, 0.01f);
+        }
+        if (c.v == TextVAlignment::Center) {
+            EXPECT_NEAR(top - 80, -bottom, 0.01f);
+        }
+        if (c.v == TextVAlignment::Bottom) {
+            EXPECT_NEAR(bottom, 0, 0.01f);
+        }
+    }
+    // The box's width is the wrapping limit.
+    Label* wrapped = make("abc abc abc", "Arial", 40);
+    wrapped->setDimensions(widthOf("abc abc"), 200);
+    EXPECT_EQ(wrapped->getLines(), (std::vector<std::string>{"abc abc", "abc"}));
+}
+
+TEST_F(LabelLayout, EmptyTextGivesAnEmptyLabel)
+{
+    Label* label = make("", appFont, 65);
+    EXPECT_EQ(label->getContentSize().width, 0);
+    EXPECT_EQ(label->getLineCount(), 0);
+    EXPECT_TRUE(label->getGlyphs().empty());
+    Label* emptied = make("Pizza", appFont, 65);
+    emptied->setString("");
+    EXPECT_EQ(emptied->getContentSize().width, 0);
+    EXPECT_EQ(emptied->getString(), "");
+    EXPECT_TRUE(logLines.empty());
+}
+
+TEST_F(LabelLayout, InvalidUtf8IsRepairedNotFatal)
+{
+    const struct {
+        std::string bytes;
+        std::string repaired;
+    } cases[] = {
+        {"\xff"
+         "abc",
+         "\xEF\xBF\xBD"
+         "abc"},
+        {"abc\xe4\xb8", "abc\xEF\xBF\xBD"},                        // cut in the middle of 中
+        {"\xc0\xaf", "\xEF\xBF\xBD\xEF\xBF\xBD"},                  // overlong '/'
+        {"\xed\xa0\x80", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},  // a UTF-16 surrogate
+        {"中文 ok", "中文 ok"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.repaired);
+        Label* label = make(c.bytes, appFont, 40);
+        EXPECT_EQ(label->getString(), c.repaired);
+        EXPECT_EQ(label->getLineCount(), 1);
+        EXPECT_EQ(label->getGlyphs().size(), kite::decodeUtf8(c.repaired).size());
+    }
+}
+
+// No tofu: every character of a mixed title is drawn by a face that has it.
+TEST_F(LabelLayout, MixedScriptsFallBackToAFaceThatHasEachCharacter)
+{
+    const std::string title = "Pizza Ελληνικά Кириллица 中文 日本語 한국어 Ünïcödé";
+    kite::FontRasterizer* fonts = kite::FontRasterizer::getInstance();
+    ASSERT_NE(fonts, nullptr);
+    for (const char* font : {appFont, "Arial", "Arial-BoldMT", "Arial-ItalicMT"}) {
+        SCOPED_TRACE(font);
+        Label* label = make(title, font, 40);
+        std::set<std::string> faces;
+        for (const Label::Run& run : label->getRuns()) {
+            SCOPED_TRACE(run.text);
+            std::string path = kite::FileUtils::getInstance()->fullPathForFilename(run.fontFile);
+            ASSERT_FALSE(path.empty()) << run.fontFile;
+            kite::FontId id = fonts->openFont(path);
+            for (char32_t c : kite::decodeUtf8(run.text)) {
+                if (c != ' ') {
+                    EXPECT_TRUE(fonts->hasGlyph(id, c)) << static_cast<unsigned>(c);
+                }
+            }
+            faces.insert(run.fontFile);
+        }
+        // Latin from Liberation, CJK from Droid, Hangul from Nanum.
+        EXPECT_TRUE(faces.count("fonts/DroidSansFallback.ttf"));
+        EXPECT_TRUE(faces.count("fonts/NanumGothic.ttf"));
+        EXPECT_EQ(label->getLines(), std::vector<std::string>{title});
+    }
+    EXPECT_TRUE(logLines.empty());
+}
+
+TEST_F(LabelLayout, AMissingFontLogsItsNameOnceAndTheDefaultFontDraws)
+{
+    Label* first = make("Pizza", "fonts/NoSuchFont.ttf", 40);
+    Label* second = make("Sushi", "fonts/NoSuchFont.ttf", 40);
+    EXPECT_NEAR(first->getContentSize().width, widthOf("Pizza"), 0.01f);
+    EXPECT_GT(second->getContentSize().width, 0);
+    ASSERT_EQ(logLines.size(), 1u);
+    EXPECT_NE(logLines[0].find("fonts/NoSuchFont.ttf"), std::string::npos);
+}
+
+}  // namespace

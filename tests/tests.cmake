@@ -1,0 +1,79 @@
+# One test program per module; tests/ mirrors platform/ and Classes/ (app/).
+
+# Engine modules.
+kite_add_test(core_tests
+  SOURCES tests/platform/core/RefTest.cpp tests/platform/core/GeometryTest.cpp
+  LIBS kite_platform)
+kite_add_test(scene_tests
+  SOURCES tests/platform/scene/NodeTransformTest.cpp
+          tests/platform/scene/NodeTreeTest.cpp
+          tests/platform/scene/DrawingTest.cpp
+          tests/platform/scene/LabelLayoutTest.cpp
+          tests/platform/scene/LabelDrawTest.cpp
+  LIBS kite_headless)
+kite_add_test(render_tests
+  SOURCES tests/platform/render/RenderCacheTest.cpp
+  LIBS kite_headless)
+kite_add_test(action_tests
+  SOURCES tests/platform/action/ActionTest.cpp
+  LIBS kite_headless)
+kite_add_test(input_tests
+  SOURCES tests/platform/input/InputTest.cpp
+  LIBS kite_headless)
+kite_add_test(ui_tests
+  SOURCES tests/platform/ui/MenuTest.cpp
+          tests/platform/ui/TextFieldTest.cpp
+          tests/platform/ui/ScrollViewTest.cpp
+          tests/platform/ui/TableViewTest.cpp
+  LIBS kite_headless)
+kite_add_test(audio_tests
+  SOURCES tests/platform/audio/SdlAudioEngineTest.cpp
+          tests/platform/audio/RecordingAudioTest.cpp
+  LIBS kite_headless kite_sdl)
+kite_add_test(store_tests
+  SOURCES tests/platform/store/KeyValueStoreTest.cpp
+          tests/platform/store/FileUtilsTest.cpp
+  LIBS kite_platform)
+kite_add_test(system_tests
+  SOURCES tests/platform/system/RenderViewTest.cpp
+          tests/platform/system/ApplicationTest.cpp
+          tests/platform/system/WebOpenerTest.cpp
+  LIBS kite_headless)
+
+# The app's classes.
+kite_add_test(config_tests
+  SOURCES tests/app/ConfigTest.cpp
+  LIBS app kite_platform)
+kite_add_test(database_tests
+  SOURCES tests/app/DatabaseTest.cpp tests/app/DatabaseFileTest.cpp
+  LIBS app)
+kite_add_test(wheel_tests
+  SOURCES tests/app/WheelTest.cpp tests/app/WheelSpinTest.cpp tests/app/WheelFlapTest.cpp
+  LIBS app kite_headless)
+kite_add_test(title_table_tests
+  SOURCES tests/app/EnterTitleTableViewTest.cpp
+  LIBS app kite_headless)
+kite_add_test(theme_cell_tests
+  SOURCES tests/app/ThemeCellTest.cpp
+  LIBS app kite_headless)
+kite_add_test(home_scene_tests
+  SOURCES tests/app/MyMenuTest.cpp
+          tests/app/HomeSceneStartTest.cpp
+          tests/app/HomeScenePopupTest.cpp
+          tests/app/HomeSceneHomeViewTest.cpp
+          tests/app/HomeSceneTitlesTest.cpp
+          tests/app/HomeSceneRoadTest.cpp
+          tests/app/HomeSceneListsTest.cpp
+          tests/app/HomeSceneThemeTest.cpp
+          tests/app/HomeSceneGoldenTest.cpp
+  LIBS app kite_headless)
+# The tests compare the privacy entry's address with the configured one.
+target_compile_definitions(home_scene_tests PRIVATE ROTASELECT_PRIVACY_URL="${ROTASELECT_PRIVACY_URL}")
+
+# The assets the app ships.
+kite_add_test(asset_tests SOURCES tests/assets/AssetFilesTest.cpp)
+
+# The layers: the engine never includes the app, only its backends include
+# their libraries.
+add_test(NAME layer_includes
+  COMMAND ${CMAKE_COMMAND} -DROOT=${CMAKE_SOURCE_DIR} -P ${CMAKE_SOURCE_DIR}/cmake/CheckLayers.cmake)
