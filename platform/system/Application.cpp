@@ -39,47 +39,64 @@ void Application::makeCurrent()
 
 int Application::run()
 {
+    if (!start()) return 1;
+    while (step()) {
+        Platform::get()->waitUntil(nextFrame);
+    }
+    finish();
+    return 0;
+}
+
+bool Application::start()
+{
     Platform* platform = Platform::get();
-    if (!KITE_CHECK(platform, "install a platform backend (Platform::set) before Application::run")) return 1;
+    if (!KITE_CHECK(platform, "install a platform backend (Platform::set) before Application::run")) return false;
     instance = this;
     Director* director = Director::getInstance();
     if (!onLaunched()) {
         director->reset();
-        return 1;
+        return false;
     }
+    lastFrame = platform->now();
+    nextFrame = lastFrame;
+    wasAnimating = director->isAnimating();
+    return true;
+}
 
-    double last = platform->now();
-    double next = last;
-    bool wasAnimating = director->isAnimating();
-    while (!director->isEnding()) {
-        platform->pollEvents();
-        if (director->isEnding()) break;
+bool Application::step()
+{
+    Platform* platform = Platform::get();
+    Director* director = Director::getInstance();
+    if (director->isEnding()) return false;
+    platform->pollEvents();
+    if (director->isEnding()) return false;
 
-        const double now = platform->now();
-        if (director->isAnimating()) {
-            // No time passes while the animation is stopped.
-            if (!wasAnimating) last = now;
-            const double dt = std::clamp(now - last, 0.0, longestFrame);
-            last = now;
-            director->drawFrame(static_cast<float>(dt));
-        } else {
-            director->drawFrame(0);
-        }
-        wasAnimating = director->isAnimating();
-        if (director->isEnding()) break;
-
-        // Sleep to the next frame's time instead of spinning; a loop that fell
-        // behind starts counting again from now.
-        const double interval = director->getAnimationInterval();
-        next += interval;
-        const double after = platform->now();
-        if (next < after - interval) next = after;
-        platform->waitUntil(next);
+    const double now = platform->now();
+    if (director->isAnimating()) {
+        // No time passes while the animation is stopped.
+        if (!wasAnimating) lastFrame = now;
+        const double dt = std::clamp(now - lastFrame, 0.0, longestFrame);
+        lastFrame = now;
+        director->drawFrame(static_cast<float>(dt));
+    } else {
+        director->drawFrame(0);
     }
+    wasAnimating = director->isAnimating();
+    if (director->isEnding()) return false;
 
-    director->reset();
+    // The next frame's time; a loop that fell behind starts counting again
+    // from now instead of rushing to catch up.
+    const double interval = director->getAnimationInterval();
+    nextFrame += interval;
+    const double after = platform->now();
+    if (nextFrame < after - interval) nextFrame = after;
+    return true;
+}
+
+void Application::finish()
+{
+    Director::getInstance()->reset();
     KeyValueStore::destroyInstance();
-    return 0;
 }
 
 bool Application::openURL(const std::string& url)

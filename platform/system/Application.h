@@ -29,6 +29,21 @@ public:
     // returns the process exit code.
     int run();
 
+    // The same loop in three parts, for a backend whose host calls it once
+    // a frame (the browser): start launches the app (false: it quit at
+    // once), step runs one frame and returns false once the director ends,
+    // finish releases the scene and the store. Between frames the host
+    // sleeps until getNextFrameTime().
+    bool start();
+    bool step();
+    void finish();
+    double getNextFrameTime() const { return nextFrame; }
+
+private:
+    double lastFrame = 0;
+    double nextFrame = 0;
+    bool wasAnimating = true;
+
     // Opens a web address outside the app (http, https or file only).
     // Returns whether the address was handed on.
     bool openURL(const std::string& url);
