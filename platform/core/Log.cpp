@@ -12,6 +12,28 @@ std::function<void(const std::string&)>& sink()
     return s;
 }
 bool echoLines = true;
+// Until the desktop's quiet default lands everywhere, every line prints.
+LogLevel threshold = LogLevel::Debug;
+std::function<void(LogLevel, const std::string&)>& output()
+{
+    static std::function<void(LogLevel, const std::string&)> o;
+    return o;
+}
+
+void emit(LogLevel level, std::string line)
+{
+    if (!line.empty() && line.back() == '\n') line.pop_back();
+    if (echoLines && level >= threshold) {
+        if (output()) {
+            output()(level, line);
+        } else {
+            std::fwrite(line.data(), 1, line.size(), stdout);
+            std::fputc('\n', stdout);
+            std::fflush(stdout);
+        }
+    }
+    if (sink()) sink()(line);
+}
 }  // namespace
 
 std::string vformat(const char* format, va_list args)
@@ -43,14 +65,21 @@ void log(const char* fmt, ...)
     va_start(args, fmt);
     std::string line = vformat(fmt, args);
     va_end(args);
-    if (!line.empty() && line.back() == '\n') line.pop_back();
-    if (echoLines) {
-        std::fwrite(line.data(), 1, line.size(), stdout);
-        std::fputc('\n', stdout);
-        std::fflush(stdout);
-    }
-    if (sink()) sink()(line);
+    emit(LogLevel::Debug, std::move(line));
 }
+
+void logAt(LogLevel level, const char* fmt, ...)
+{
+    va_list args;
+    va_start(args, fmt);
+    std::string line = vformat(fmt, args);
+    va_end(args);
+    emit(level, std::move(line));
+}
+
+void setLogLevel(LogLevel minimumPrinted) { threshold = minimumPrinted; }
+LogLevel getLogLevel() { return threshold; }
+void setLogOutput(std::function<void(LogLevel, const std::string&)> o) { output() = std::move(o); }
 
 void setLogSink(std::function<void(const std::string&)> s) { sink() = std::move(s); }
 void setLogEcho(bool echo) { echoLines = echo; }

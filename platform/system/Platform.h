@@ -34,6 +34,12 @@ public:
     virtual void startTextInput(const Rect& pixels) = 0;
     virtual void stopTextInput() = 0;
     virtual std::string getClipboardText() = 0;
+    virtual void setClipboardText(const std::string&) {}
+
+    // The pointer's look over what lies under it (a hand over buttons, an
+    // I-beam over fields); backends without a pointer ignore it.
+    enum class Cursor { Arrow, Hand, IBeam };
+    virtual void setCursor(Cursor) {}
 };
 
 }  // namespace kite
