@@ -54,29 +54,74 @@ std::uint32_t crc32(const std::string& bytes)
     return c ^ 0xFFFFFFFFu;
 }
 
-// Reads the whole file; false when it does not exist. `error` is set when it
-// exists but cannot be read.
-bool readFile(const std::string& path, std::string& bytes, std::string& error)
+// Anything larger is not a settings file this app wrote (999 long titles
+// stay far below it), and reading it would only cost memory.
+constexpr std::size_t maxFileSize = 64u << 20;
+
+KeyValueStore::FileOpener& openerSlot()
 {
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    static KeyValueStore::FileOpener opener = nullptr;
+    return opener;
+}
+
+int openForReading(const std::string& path)
+{
+    // O_NONBLOCK: opening a named pipe must not wait for a writer; for a
+    // regular file it changes nothing.
+    const int flags = O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+    if (KeyValueStore::FileOpener opener = openerSlot()) return opener(path.c_str(), flags);
+    return ::open(path.c_str(), flags);
+}
+
+enum class ReadResult { Missing, Read, Unreadable };
+
+// Reads the whole file. Only a regular file of a sane size is read, so a
+// device, a pipe or a directory in its place can neither block the start
+// nor fill the memory. On Unreadable `error` says why.
+ReadResult readFile(const std::string& path, std::string& bytes, std::string& error)
+{
+    int fd = -1;
+    // An interrupted open is tried again, a few times only.
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        fd = openForReading(path);
+        if (fd >= 0 || errno != EINTR) break;
+    }
     if (fd < 0) {
-        if (errno == ENOENT || errno == ENOTDIR) return false;
+        if (errno == ENOENT) return ReadResult::Missing;
         error = std::strerror(errno);
-        return true;
+        return ReadResult::Unreadable;
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) {
+        error = std::strerror(errno);
+    } else if (!S_ISREG(st.st_mode)) {
+        error = "not a regular file";
+    } else if (static_cast<std::uintmax_t>(st.st_size) > maxFileSize) {
+        error = "larger than " + std::to_string(maxFileSize >> 20) + " MB";
+    }
+    if (!error.empty()) {
+        ::close(fd);
+        return ReadResult::Unreadable;
     }
     char buffer[65536];
+    int interrupted = 0;
     for (;;) {
         ssize_t n = ::read(fd, buffer, sizeof buffer);
         if (n < 0) {
-            if (errno == EINTR) continue;
+            if (errno == EINTR && ++interrupted < 100) continue;
             error = std::strerror(errno);
             break;
         }
         if (n == 0) break;
         bytes.append(buffer, static_cast<std::size_t>(n));
+        // A file that grows while it is read is not taken either.
+        if (bytes.size() > maxFileSize) {
+            error = "larger than " + std::to_string(maxFileSize >> 20) + " MB";
+            break;
+        }
     }
     ::close(fd);
-    return true;
+    return error.empty() ? ReadResult::Read : ReadResult::Unreadable;
 }
 
 bool writeAll(int fd, const std::string& bytes)
@@ -220,28 +265,41 @@ void KeyValueStore::destroyInstance()
 void KeyValueStore::load()
 {
     std::string bytes, error;
-    if (!readFile(path, bytes, error)) return;  // first start: no file yet
-    std::string reason = error;
-    if (reason.empty()) {
-        std::map<std::string, Value> parsed;
-        reason = parse(bytes, parsed);
-        if (reason.empty()) {
-            values = std::move(parsed);
-            return;
-        }
+    const ReadResult read = readFile(path, bytes, error);
+    if (read == ReadResult::Missing) return;  // first start: no file yet
+    if (read == ReadResult::Unreadable) {
+        // Nothing says the file is damaged: it may read fine next time, so
+        // it stays where it is, untouched, and nothing is written over it.
+        writable = false;
+        log("KeyValueStore: %s cannot be read (%s); it is left as it is and the app runs on defaults, "
+            "nothing will be saved",
+            path.c_str(), error.c_str());
+        return;
     }
-    // Keep the bytes for whoever wants to look at them, and start afresh.
+    std::map<std::string, Value> parsed;
+    const std::string reason = parse(bytes, parsed);
+    if (reason.empty()) {
+        values = std::move(parsed);
+        return;
+    }
+    // Damaged: keep the bytes for whoever wants to look at them, and start
+    // afresh.
     std::string aside = brokenName(path);
     if (::rename(path.c_str(), aside.c_str()) == 0) {
-        log("KeyValueStore: %s cannot be read (%s); moved aside to %s, starting from defaults", path.c_str(),
+        log("KeyValueStore: %s cannot be read (damaged: %s); moved aside to %s, starting from defaults", path.c_str(),
             reason.c_str(), aside.c_str());
     } else {
         // Writing now would destroy the only copy: stay in memory instead.
         writable = false;
-        log("KeyValueStore: %s cannot be read (%s) nor moved aside (%s); starting from defaults, nothing "
-            "will be saved",
+        log("KeyValueStore: %s cannot be read (damaged: %s) nor moved aside (%s); starting from defaults, "
+            "nothing will be saved",
             path.c_str(), reason.c_str(), std::strerror(errno));
     }
+}
+
+void KeyValueStore::setFileOpener(FileOpener opener)
+{
+    openerSlot() = opener;
 }
 
 bool KeyValueStore::getBool(const std::string& key, bool defaultValue) const

@@ -11,8 +11,11 @@ namespace kite {
 // disk, as one atomic file replacement, before the next frame is drawn (the
 // director calls commitPending); flush also makes it durable (fsync of the
 // file and its directory). A kill at any moment leaves the old state or the
-// new one. A store file that cannot be read is moved aside, kept byte for
-// byte, with one log line, and the store starts empty.
+// new one. A damaged store file is moved aside, kept byte for byte, with one
+// log line, and the store starts empty. A file that cannot be read at all
+// (permission, I/O error, not a regular file, too large) is left where it is
+// and never written over: the store runs on defaults in memory and says so
+// in one line.
 class KeyValueStore {
 public:
     static KeyValueStore* getInstance();
@@ -36,6 +39,11 @@ public:
     void commitPending();
     bool hasPending() const { return pending; }
 
+    // Tests put failures in the way of reading the file (the open answers
+    // -1 with errno set); null restores the real open. Flags as for open(2).
+    using FileOpener = int (*)(const char* path, int flags);
+    static void setFileOpener(FileOpener opener);
+
     // The file the store lives in: the writable directory + "settings.kv".
     std::string getFilePath() const { return path; }
 
@@ -50,7 +58,7 @@ private:
     std::string path;
     bool pending = false;
     bool unsynced = false;       // changed since the last durable write
-    bool writable = true;        // false while an unreadable file could not be moved aside
+    bool writable = true;        // false while a file that could not be read is kept in place
     bool failureLogged = false;  // a failed write is logged once until a write succeeds
 };
 

@@ -3,7 +3,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <climits>
+#include <filesystem>
+#include <functional>
 #include <random>
 
 #include "support/TempDataHome.h"
@@ -268,4 +273,143 @@ TEST(KeyValueStore, AKillAtAnyMomentLeavesAStateThatWasWritten)
     EXPECT_EQ(home.filesStartingWith("settings.kv.broken-").size(), 0u);
     // The child did write: the kills did not all land before the first write.
     EXPECT_GT(lastSeen, 0);
+}
+
+namespace {
+
+// What stands where the settings file should be, and why it cannot be read.
+struct UnreadableFile {
+    const char* name;
+    std::function<void(const std::string& path)> make;
+    KeyValueStore::FileOpener opener;  // a failure put in the open's way, or null
+};
+
+void PrintTo(const UnreadableFile& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+template <int Error>
+int failingOpen(const char*, int)
+{
+    errno = Error;
+    return -1;
+}
+
+void makeGoodFile(const std::string& path)
+{
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    KeyValueStore::destroyInstance();
+    KeyValueStore* store = KeyValueStore::getInstance();
+    store->setString("currentTheme", "halloween");
+    store->setBool("bgMusicOn", false);
+    store->flush();
+    KeyValueStore::destroyInstance();
+}
+
+// The file's kind and bytes (nothing is read from a device or pipe).
+std::string describe(const std::string& path)
+{
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0) return "missing";
+    if (S_ISLNK(st.st_mode)) {
+        char target[256] = {};
+        const ssize_t n = ::readlink(path.c_str(), target, sizeof target - 1);
+        return "symlink to " + std::string(target, n > 0 ? static_cast<std::size_t>(n) : 0);
+    }
+    if (S_ISFIFO(st.st_mode)) return "fifo";
+    if (S_ISDIR(st.st_mode)) return "directory";
+    return "file:" + TempDataHome::readAll(path);
+}
+
+class UnreadableFileTest : public ::testing::TestWithParam<UnreadableFile> {};
+
+// A settings file that cannot be read is not damaged as far as anyone
+// knows: it stays exactly where it is, the app runs on defaults in memory,
+// and one line says so. Nothing blocks or reads without bound on the way.
+TEST_P(UnreadableFileTest, IsLeftInPlaceAndTheStoreRunsOnDefaultsInMemory)
+{
+    const UnreadableFile& c = GetParam();
+    TempDataHome home;
+    kite::FileUtils::getInstance()->getWritablePath();
+    c.make(home.storeFile());
+    const std::string before = describe(home.storeFile());
+
+    // A start that blocks (a pipe waiting for a writer) or reads forever
+    // (/dev/zero) would hang the test: the first start runs in a child with
+    // a deadline.
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        KeyValueStore::setFileOpener(c.opener);
+        KeyValueStore::getInstance();
+        ::_exit(0);
+    }
+    int status = 0;
+    for (int waited = 0; waited < 1000 && ::waitpid(child, &status, WNOHANG) == 0; ++waited) ::usleep(10000);
+    if (::waitpid(child, &status, WNOHANG) == 0) {
+        ::kill(child, SIGKILL);
+        ::waitpid(child, &status, 0);
+        FAIL() << "reading the settings file did not end within 10 s";
+    }
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the start did not end normally";
+
+    KeyValueStore::setFileOpener(c.opener);
+    KeyValueStore* store = KeyValueStore::getInstance();
+    EXPECT_EQ(store->getString("currentTheme"), "");
+    EXPECT_EQ(home.logCount("it is left as it is and the app runs on defaults"), 1);
+    store->setString("currentTheme", "christmas");
+    store->setInt("numOfOptions", 7);
+    store->commitPending();
+    store->flush();
+    EXPECT_EQ(store->getString("currentTheme"), "christmas");
+    KeyValueStore::destroyInstance();
+    KeyValueStore::setFileOpener(nullptr);
+
+    EXPECT_EQ(describe(home.storeFile()), before);
+    EXPECT_TRUE(home.filesStartingWith("settings.kv.broken-").empty());
+    EXPECT_TRUE(home.filesStartingWith("settings.kv.tmp").empty());
+    EXPECT_EQ(home.logCount("KeyValueStore:"), 1) << "one line, also for the writes after it";
+}
+
+const UnreadableFile unreadableFiles[] = {
+    {"SymlinkToDevZero", [](const std::string& p) { ASSERT_EQ(::symlink("/dev/zero", p.c_str()), 0); },
+     nullptr},
+    {"NamedPipe", [](const std::string& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); }, nullptr},
+    {"Directory", [](const std::string& p) { ASSERT_TRUE(std::filesystem::create_directory(p)); }, nullptr},
+    {"TooLarge",
+     [](const std::string& p) {
+         std::filesystem::create_directories(std::filesystem::path(p).parent_path());
+         TempDataHome::writeAll(p, "KITE-KV 1\n");
+         std::filesystem::resize_file(p, (64u << 20) + 1);  // sparse: costs no disk
+     },
+     nullptr},
+    {"PermissionDenied", makeGoodFile, failingOpen<EACCES>},
+    {"IoError", makeGoodFile, failingOpen<EIO>},
+    {"Interrupted", makeGoodFile, failingOpen<EINTR>},
+};
+
+INSTANTIATE_TEST_SUITE_P(KeyValueStore, UnreadableFileTest, ::testing::ValuesIn(unreadableFiles),
+                         [](const ::testing::TestParamInfo<UnreadableFile>& info) { return info.param.name; });
+
+}  // namespace
+
+// The real thing where the system enforces it (root reads a mode-000 file,
+// so there the injected failures above stand in for it).
+TEST(KeyValueStore, AFileWithoutReadPermissionIsLeftAsItIs)
+{
+    if (::geteuid() == 0) GTEST_SKIP() << "root reads a mode-000 file";
+    TempDataHome home;
+    kite::FileUtils::getInstance()->getWritablePath();
+    makeGoodFile(home.storeFile());
+    const std::string before = TempDataHome::readAll(home.storeFile());
+    ASSERT_EQ(::chmod(home.storeFile().c_str(), 0), 0);
+    KeyValueStore* store = KeyValueStore::getInstance();
+    EXPECT_EQ(store->getString("currentTheme"), "");
+    store->setString("currentTheme", "christmas");
+    store->flush();
+    KeyValueStore::destroyInstance();
+    ASSERT_EQ(::chmod(home.storeFile().c_str(), 0600), 0);
+    EXPECT_EQ(TempDataHome::readAll(home.storeFile()), before);
+    EXPECT_EQ(home.logCount("it is left as it is"), 1);
 }
