@@ -2,6 +2,7 @@
 // picture in tests/golden/ (ROTASELECT_UPDATE_GOLDEN=1 rewrites them).
 #include "Database.h"
 #include "SceneFixture.h"
+#include "support/CaseName.h"
 
 namespace scenetest {
 namespace {
@@ -67,7 +68,10 @@ TEST_P(HomeSceneGoldenTest, LoadPopupWithRowsAndThemePreview)
     expectScreen("theme-preview");
 }
 
-INSTANTIATE_TEST_SUITE_P(Themes, HomeSceneGoldenTest, ::testing::Values("default", "halloween"));
+INSTANTIATE_TEST_SUITE_P(Themes, HomeSceneGoldenTest, ::testing::Values("default", "halloween"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                             return testsupport::caseName(info.param);
+                         });
 
 }  // namespace
 }  // namespace scenetest

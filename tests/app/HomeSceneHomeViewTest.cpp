@@ -1,5 +1,6 @@
 // The home view: the number field, its arrows and what typing ends as.
 #include "SceneFixture.h"
+#include "support/CaseName.h"
 
 namespace scenetest {
 namespace {
@@ -63,7 +64,12 @@ INSTANTIATE_TEST_SUITE_P(Steps, HomeViewArrowTest,
                                            ArrowCase{"3", "arrow-left.png", "2", 2},
                                            ArrowCase{"999", "arrow-right.png", "999", 999},
                                            ArrowCase{"998", "arrow-right.png", "999", 999},
-                                           ArrowCase{"99", "arrow-right.png", "100", 100}));
+                                           ArrowCase{"99", "arrow-right.png", "100", 100}),
+                         [](const ::testing::TestParamInfo<ArrowCase>& info) {
+                             const ArrowCase& c = info.param;
+                             const bool up = std::string(c.arrow).find("right") != std::string::npos;
+                             return (c.start.empty() ? std::string("fresh") : "from" + c.start) + (up ? "_up" : "_down");
+                         });
 
 // The arrows step from the stored number; a field left without a valid
 // number (the edit not ended yet) makes either arrow give 5.
@@ -107,7 +113,10 @@ INSTANTIATE_TEST_SUITE_P(Entries, HomeViewTypingTest,
                                            TypingCase{"-3", "5", 5},
                                            TypingCase{"\xF0\x9F\x8E\xB2", "5", 5},  // a die emoji
                                            TypingCase{"\xEF\xBC\x97", "5", 5},      // a full-width 7
-                                           TypingCase{"", "5", 5}));
+                                           TypingCase{"", "5", 5}),
+                         [](const ::testing::TestParamInfo<TypingCase>& info) {
+                             return "typed_" + testsupport::caseName(info.param.typed);
+                         });
 
 TEST_F(HomeViewTest, PastedLongTextIsCutToThreeCharactersAndCorrected)
 {

@@ -1,6 +1,7 @@
 // Popups (backdrop, close icon, blocked touches, the view that comes back)
 // and the settings popup with its switches and the privacy entry.
 #include "SceneFixture.h"
+#include "support/CaseName.h"
 #include "scene/ColorLayer.h"
 
 #ifndef ROTASELECT_PRIVACY_URL
@@ -68,7 +69,10 @@ INSTANTIATE_TEST_SUITE_P(Panels, HomeSceneCloseIconTest,
                                            kite::Vec2(768 + 475 - 80, 1114 + 370 - 80)},
                              // The theme preview: the whole window.
                              CloseIconCase{"icon-theme.png", "images/icon-close.png",
-                                           kite::Vec2(768 + 768 - 80, 1024 + 1024 - 100)}));
+                                           kite::Vec2(768 + 768 - 80, 1024 + 1024 - 100)}),
+                         [](const ::testing::TestParamInfo<CloseIconCase>& info) {
+                             return testsupport::caseName(info.param.opener);
+                         });
 
 TEST_F(HomeScenePopupTest, TapsOnTheBackdropOrThePanelDoNothing)
 {
@@ -189,7 +193,8 @@ INSTANTIATE_TEST_SUITE_P(Entries, HomeSceneSwitchTest,
                                            SwitchCase{"Repeat Results : Yes", "Repeat Results : No",
                                                       "noRepeatResult", true, "", 0},
                                            SwitchCase{"Random Results : No", "Random Results : Yes",
-                                                      "randomResult", true, "", 0}));
+                                                      "randomResult", true, "", 0}),
+                         [](const ::testing::TestParamInfo<SwitchCase>& info) { return info.param.key; });
 
 TEST_F(HomeSceneSettingsTest, MusicSwitchedBackOnResumesTheSameTrackAtItsVolume)
 {

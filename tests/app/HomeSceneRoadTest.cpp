@@ -2,6 +2,7 @@
 #include <algorithm>
 
 #include "SceneFixture.h"
+#include "support/CaseName.h"
 
 namespace scenetest {
 namespace {
@@ -193,7 +194,10 @@ TEST_P(HomeSceneLeaveDuringSpinTest, LeavingDuringASpinShowsNoResultAndDoesNotCo
 INSTANTIATE_TEST_SUITE_P(Ways, HomeSceneLeaveDuringSpinTest,
                          ::testing::Values(LeaveCase{"back button", HomeScene::enterTitleView},
                                            LeaveCase{"home button", HomeScene::homeView},
-                                           LeaveCase{"back key", HomeScene::enterTitleView}));
+                                           LeaveCase{"back key", HomeScene::enterTitleView}),
+                         [](const ::testing::TestParamInfo<LeaveCase>& info) {
+                             return testsupport::caseName(info.param.how);
+                         });
 
 TEST_F(HomeSceneRoadTest, TheBackKeyOnTheResultViewReturnsToTheTitles)
 {

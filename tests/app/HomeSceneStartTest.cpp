@@ -81,7 +81,11 @@ INSTANTIATE_TEST_SUITE_P(Switches, HomeSceneVolumeTest,
                          ::testing::Values(VolumeCase{true, true, 0.35f, 1.0f},
                                            VolumeCase{false, true, 0.0f, 1.0f},
                                            VolumeCase{true, false, 0.35f, 0.0f},
-                                           VolumeCase{false, false, 0.0f, 0.0f}));
+                                           VolumeCase{false, false, 0.0f, 0.0f}),
+                         [](const ::testing::TestParamInfo<VolumeCase>& info) {
+                             return std::string(info.param.musicOn ? "musicOn" : "musicOff") +
+                                    (info.param.effectsOn ? "_effectsOn" : "_effectsOff");
+                         });
 
 TEST_F(HomeSceneStartTest, AnEmptyThemeBecomesDefaultAtEveryStart)
 {

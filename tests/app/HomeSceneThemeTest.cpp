@@ -1,6 +1,7 @@
 // The theme preview popup as the scene builds it: the selected cell, the
 // strip's offset, previewing, applying and closing.
 #include "SceneFixture.h"
+#include "support/CaseName.h"
 #include "ThemeCell.h"
 #include "core/Log.h"
 #include "scene/ColorLayer.h"
@@ -94,7 +95,10 @@ INSTANTIATE_TEST_SUITE_P(Themes, HomeSceneThemeOffsetTest,
                                            OffsetCase{"christmas", "Christmas Theme", 0},
                                            OffsetCase{"wild-party", "Wild Party Theme", -942},
                                            OffsetCase{"halloween", "Halloween Theme", -1514},
-                                           OffsetCase{"new-year", "Chinese New Year Theme", -1514}));
+                                           OffsetCase{"new-year", "Chinese New Year Theme", -1514}),
+                         [](const ::testing::TestParamInfo<OffsetCase>& info) {
+                             return testsupport::caseName(info.param.key);
+                         });
 
 TEST_F(HomeSceneThemeTest, ThePopupFillsTheWindowWithItsParts)
 {

@@ -44,7 +44,10 @@ TEST_P(HomeSceneRowCountTest, ALargerCountNumbersTheNewRowsAndASmallerOneKeepsTh
 
 INSTANTIATE_TEST_SUITE_P(Counts, HomeSceneRowCountTest,
                          ::testing::Values(CountCase{7, {"A", "B", "C", "D", "E", "6", "7"}},
-                                           CountCase{3, {"A", "B", "C"}}));
+                                           CountCase{3, {"A", "B", "C"}}),
+                         [](const ::testing::TestParamInfo<CountCase>& info) {
+                             return "count" + std::to_string(info.param.count);
+                         });
 
 TEST_F(HomeSceneTitlesTest, CommittingWritesTheKeysAndLeavesHigherOnesUnread)
 {

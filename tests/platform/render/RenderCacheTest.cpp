@@ -56,7 +56,7 @@ protected:
     kite::Layer* wheel = nullptr;
 };
 
-TEST_F(RenderCache, cachedWheelLooksLikeTheDirectlyDrawnOne)
+TEST_F(RenderCache, CachedWheelLooksLikeTheDirectlyDrawnOne)
 {
     wheel->setRotation(33);
     harness.frame();
@@ -90,7 +90,7 @@ void PrintTo(const Change& c, std::ostream* os)
 
 class CacheRedraws : public RenderCache, public ::testing::WithParamInterface<Change> {};
 
-TEST_P(CacheRedraws, redrawsOnlyWhenSomethingInsideChanges)
+TEST_P(CacheRedraws, RedrawsOnlyWhenSomethingInsideChanges)
 {
     const unsigned long before = wheel->getRenderCacheRedraws();
     ASSERT_GE(before, 1u);

@@ -52,7 +52,7 @@ protected:
     kite::Scene* scene = nullptr;
 };
 
-TEST_F(Drawing, spriteShowsItsPictureTurnedAboutItsCentre)
+TEST_F(Drawing, SpriteShowsItsPictureTurnedAboutItsCentre)
 {
     // Left half red, right half blue, 200 x 100 pixels.
     const std::string file = writePicture("halves.png", 200, 100, [](int x, int) {
@@ -78,7 +78,7 @@ TEST_F(Drawing, spriteShowsItsPictureTurnedAboutItsCentre)
     EXPECT_TRUE(near(pixelAt(harness, {768, 1090}), {0, 0, 255, 255}));
 }
 
-TEST(TextureReduction, largePicturesAreHalvedOnlyWhenShownAtHalfSizeOrLess)
+TEST(TextureReduction, LargePicturesAreHalvedOnlyWhenShownAtHalfSizeOrLess)
 {
     struct Case {
         int width, height;
@@ -92,7 +92,7 @@ TEST(TextureReduction, largePicturesAreHalvedOnlyWhenShownAtHalfSizeOrLess)
     }
 }
 
-TEST(TextureReduction, averagesBlocksWeightedByAlpha)
+TEST(TextureReduction, AveragesBlocksWeightedByAlpha)
 {
     // 3 x 2: a red and a transparent green pixel, then an odd column.
     kite::Image image;
@@ -109,7 +109,7 @@ TEST(TextureReduction, averagesBlocksWeightedByAlpha)
     EXPECT_EQ(kite::pixelColor(half.pixels[1]), Color4B(0, 0, 255, 255));
 }
 
-TEST_F(Drawing, halvedPictureKeepsItsSizeAndLooksTheSameAndComesBackWhenTheWindowGrows)
+TEST_F(Drawing, HalvedPictureKeepsItsSizeAndLooksTheSameAndComesBackWhenTheWindowGrows)
 {
     // 1024 x 512: left half red, right half blue; shown at half size.
     const std::string file = writePicture("large.png", 1024, 512, [](int x, int) {
@@ -135,7 +135,7 @@ TEST_F(Drawing, halvedPictureKeepsItsSizeAndLooksTheSameAndComesBackWhenTheWindo
     EXPECT_EQ(sprite->getContentSize(), kite::Size(1024, 512));
 }
 
-TEST_F(Drawing, missingOrBrokenPictureIsLoggedOnceAndDrawsNothing)
+TEST_F(Drawing, MissingOrBrokenPictureIsLoggedOnceAndDrawsNothing)
 {
     const std::string broken = harness.dataHome() + "/broken.png";
     std::filesystem::create_directories(harness.dataHome());
@@ -164,7 +164,7 @@ TEST_F(Drawing, missingOrBrokenPictureIsLoggedOnceAndDrawsNothing)
     }
 }
 
-TEST_F(Drawing, polygonsFillWithTheirColourAndBorder)
+TEST_F(Drawing, PolygonsFillWithTheirColourAndBorder)
 {
     kite::DrawNode* node = kite::DrawNode::create();
     const Vec2 square[4] = {{-200, -200}, {200, -200}, {200, 200}, {-200, 200}};
@@ -194,7 +194,7 @@ void PrintTo(const CascadeCase& c, std::ostream* os)
 
 class Cascade : public Drawing, public ::testing::WithParamInterface<CascadeCase> {};
 
-TEST_P(Cascade, parentPassesOpacityAndColourOnlyWhenItCascades)
+TEST_P(Cascade, ParentPassesOpacityAndColourOnlyWhenItCascades)
 {
     const CascadeCase& c = GetParam();
     kite::Node* parent = kite::Node::create();
@@ -217,7 +217,7 @@ INSTANTIATE_TEST_SUITE_P(
                       CascadeCase{"colourTints", false, true, 255, {255, 0, 0}, {255, 0, 0, 255}}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(Drawing, nineSliceKeepsCornersAndStretchesTheRest)
+TEST_F(Drawing, NineSliceKeepsCornersAndStretchesTheRest)
 {
     // 30 x 30: red 10 px corners, green edges, blue centre.
     const std::string file = writePicture("panel.png", 30, 30, [](int x, int y) {

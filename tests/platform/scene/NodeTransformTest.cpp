@@ -33,7 +33,7 @@ protected:
     kite::testing::Harness harness;
 };
 
-TEST_P(NodeTransform, placesLocalPointsInTheParent)
+TEST_P(NodeTransform, PlacesLocalPointsInTheParent)
 {
     const Placement& c = GetParam();
     Node* parent = Node::create();
@@ -71,7 +71,7 @@ INSTANTIATE_TEST_SUITE_P(
         Placement{"byCornerTurnsAboutAnchor", {0.5f, 0.5f}, false, {10, 10}, 90, 1, 1, {0, 0}, {35, 85}}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(NodeWorld, nestedParentsComposeAndInvert)
+TEST(NodeWorld, NestedParentsComposeAndInvert)
 {
     kite::testing::Harness harness;
     Node* root = Node::create();
@@ -102,7 +102,7 @@ TEST(NodeWorld, nestedParentsComposeAndInvert)
     EXPECT_NEAR(leaf->convertToWorldSpace({0, 0}).x, 205, 1e-3f);
 }
 
-TEST(NodeWorld, boundingBoxCoversTheTurnedContent)
+TEST(NodeWorld, BoundingBoxCoversTheTurnedContent)
 {
     kite::testing::Harness harness;
     Node* node = Node::create();
@@ -115,7 +115,7 @@ TEST(NodeWorld, boundingBoxCoversTheTurnedContent)
     EXPECT_NEAR(box.getMaxY(), 0, 1e-3f);
 }
 
-TEST(NodeWorld, layerIsPlacedByItsCornerAndFillsTheDesignArea)
+TEST(NodeWorld, LayerIsPlacedByItsCornerAndFillsTheDesignArea)
 {
     kite::testing::Harness harness;
     kite::Scene* scene = kite::Scene::create();

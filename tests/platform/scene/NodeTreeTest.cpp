@@ -21,7 +21,7 @@ using kite::ColorLayer;
 using kite::Node;
 using kite::Vec2;
 
-class SceneFixture : public ::testing::Test {
+class NodeTreeTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -44,9 +44,9 @@ void PrintTo(const DrawOrderCase& c, std::ostream* os)
     *os << c.name;
 }
 
-class DrawOrder : public SceneFixture, public ::testing::WithParamInterface<DrawOrderCase> {};
+class DrawOrder : public NodeTreeTest, public ::testing::WithParamInterface<DrawOrderCase> {};
 
-TEST_P(DrawOrder, laterArrivalsAndHigherZDrawOnTop)
+TEST_P(DrawOrder, LaterArrivalsAndHigherZDrawOnTop)
 {
     const DrawOrderCase& c = GetParam();
     scene->addChild(ColorLayer::create({255, 0, 0, 255}), c.redZ);
@@ -63,7 +63,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, DrawOrder,
                                            DrawOrderCase{"negativeZBelow", 0, -3, -1, {255, 0, 0, 255}}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(SceneFixture, negativeZChildrenDrawUnderTheParentsOwnContent)
+TEST_F(NodeTreeTest, NegativeZChildrenDrawUnderTheParentsOwnContent)
 {
     ColorLayer* parent = ColorLayer::create({255, 255, 255, 255});
     scene->addChild(parent);
@@ -113,9 +113,9 @@ void PrintTo(const TouchOrderCase& c, std::ostream* os)
     *os << c.name;
 }
 
-class TouchOrder : public SceneFixture, public ::testing::WithParamInterface<TouchOrderCase> {};
+class TouchOrder : public NodeTreeTest, public ::testing::WithParamInterface<TouchOrderCase> {};
 
-TEST_P(TouchOrder, whatIsDrawnOnTopIsAskedFirst)
+TEST_P(TouchOrder, WhatIsDrawnOnTopIsAskedFirst)
 {
     const TouchOrderCase& c = GetParam();
     std::vector<std::string> asked;
@@ -135,7 +135,7 @@ INSTANTIATE_TEST_SUITE_P(
                       TouchOrderCase{"zThenArrival", 1, -1, 1, false, {"C", "A", "B"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(SceneFixture, childOfATopLayerIsAskedBeforeItsParent)
+TEST_F(NodeTreeTest, ChildOfATopLayerIsAskedBeforeItsParent)
 {
     std::vector<std::string> asked;
     TouchLayer* parent = TouchLayer::create("parent", &asked, false, false);
@@ -146,7 +146,7 @@ TEST_F(SceneFixture, childOfATopLayerIsAskedBeforeItsParent)
     EXPECT_EQ(asked, (std::vector<std::string>{"child", "parent", "below"}));
 }
 
-TEST_F(SceneFixture, destroyedLayerTakesItsListenerWithIt)
+TEST_F(NodeTreeTest, DestroyedLayerTakesItsListenerWithIt)
 {
     kite::EventDispatcher* dispatcher = kite::Director::getInstance()->getEventDispatcher();
     const std::size_t before = dispatcher->getListenerCount();
@@ -188,7 +188,7 @@ public:
     std::vector<std::string>* events = nullptr;
 };
 
-TEST_F(SceneFixture, subtreeEntersWhenAddedToTheStageAndExitsWhenRemoved)
+TEST_F(NodeTreeTest, SubtreeEntersWhenAddedToTheStageAndExitsWhenRemoved)
 {
     std::vector<std::string> events;
     Recorder* parent = Recorder::create("parent", &events);
@@ -237,9 +237,9 @@ public:
     When when = When::Draw;
 };
 
-class WalkRefusal : public SceneFixture, public ::testing::WithParamInterface<Meddler::When> {};
+class WalkRefusal : public NodeTreeTest, public ::testing::WithParamInterface<Meddler::When> {};
 
-TEST_P(WalkRefusal, changesToAListBeingWalkedAreLoggedAndRefused)
+TEST_P(WalkRefusal, ChangesToAListBeingWalkedAreLoggedAndRefused)
 {
     // The meddler enters as part of its parent's entering walk.
     Node* parent = Node::create();
@@ -272,7 +272,7 @@ INSTANTIATE_TEST_SUITE_P(Walks, WalkRefusal, ::testing::Values(Meddler::When::Dr
                              return info.param == Meddler::When::Draw ? "draw" : "enter";
                          });
 
-TEST_F(SceneFixture, misusedTreeCallsLogAndChangeNothing)
+TEST_F(NodeTreeTest, MisusedTreeCallsLogAndChangeNothing)
 {
     Node* a = Node::create();
     Node* b = Node::create();
@@ -290,7 +290,7 @@ TEST_F(SceneFixture, misusedTreeCallsLogAndChangeNothing)
 
 // --- pausing --------------------------------------------------------------------------
 
-TEST_F(SceneFixture, actionsAndSchedulesStandStillOffStageAndResumeWhereTheyStood)
+TEST_F(NodeTreeTest, ActionsAndSchedulesStandStillOffStageAndResumeWhereTheyStood)
 {
     Node* node = Node::create();
     scene->addChild(node);
@@ -316,7 +316,7 @@ TEST_F(SceneFixture, actionsAndSchedulesStandStillOffStageAndResumeWhereTheyStoo
     EXPECT_NEAR(scheduled, 1.75f, 1e-3f);
 }
 
-TEST_F(SceneFixture, actionsStartedOffStageWaitForTheStage)
+TEST_F(NodeTreeTest, ActionsStartedOffStageWaitForTheStage)
 {
     Node* node = Node::create();
     node->retain();
@@ -329,7 +329,7 @@ TEST_F(SceneFixture, actionsStartedOffStageWaitForTheStage)
     EXPECT_NEAR(node->getPositionX(), 50, 0.5f);
 }
 
-TEST_F(SceneFixture, stoppedAnimationPassesNoTimeAndResumesWhereItStood)
+TEST_F(NodeTreeTest, StoppedAnimationPassesNoTimeAndResumesWhereItStood)
 {
     Node* node = Node::create();
     scene->addChild(node);
@@ -349,7 +349,7 @@ TEST_F(SceneFixture, stoppedAnimationPassesNoTimeAndResumesWhereItStood)
     EXPECT_NEAR(node->getRotation(), 180, 0.5f);
 }
 
-TEST_F(SceneFixture, removingWithCleanupStopsActionsAndSchedules)
+TEST_F(NodeTreeTest, RemovingWithCleanupStopsActionsAndSchedules)
 {
     Node* node = Node::create();
     scene->addChild(node);

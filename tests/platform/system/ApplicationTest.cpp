@@ -47,7 +47,7 @@ public:
     bool launchSucceeds = true;
 };
 
-TEST(Application, backgroundStopsTimeAndForegroundResumesWhereItStood)
+TEST(Application, BackgroundStopsTimeAndForegroundResumesWhereItStood)
 {
     kite::testing::Harness harness;
     TinyApp app;
@@ -65,7 +65,7 @@ TEST(Application, backgroundStopsTimeAndForegroundResumesWhereItStood)
     EXPECT_FLOAT_EQ(app.mover->getPositionX(), 200);
 }
 
-TEST(Application, framesInWhichNothingChangedAreNotDrawnAgain)
+TEST(Application, FramesInWhichNothingChangedAreNotDrawnAgain)
 {
     kite::testing::Harness harness{kite::testing::Harness::drawingEveryFrame()};
     TinyApp app;
@@ -91,7 +91,7 @@ TEST(Application, framesInWhichNothingChangedAreNotDrawnAgain)
     EXPECT_TRUE(harness.screenshot(pixels, w, h));
 }
 
-TEST(Application, runLoopSleepsToSixtyFramesASecondAndEnds)
+TEST(Application, RunLoopSleepsToSixtyFramesASecondAndEnds)
 {
     kite::testing::Harness harness;
     TinyApp app;
@@ -106,7 +106,7 @@ TEST(Application, runLoopSleepsToSixtyFramesASecondAndEnds)
     EXPECT_EQ(kite::Director::getInstance()->getRunningScene(), nullptr);
 }
 
-TEST(Application, failedLaunchEndsTheRunWithAnError)
+TEST(Application, FailedLaunchEndsTheRunWithAnError)
 {
     kite::testing::Harness harness;
     TinyApp app;

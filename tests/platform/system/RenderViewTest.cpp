@@ -25,7 +25,7 @@ void PrintTo(const FrameCase& c, std::ostream* os)
 
 class NoBorder : public ::testing::TestWithParam<FrameCase> {};
 
-TEST_P(NoBorder, designAreaFillsTheFrameAndTheOverflowIsCut)
+TEST_P(NoBorder, DesignAreaFillsTheFrameAndTheOverflowIsCut)
 {
     const FrameCase& c = GetParam();
     kite::testing::Harness::Options options;
@@ -78,7 +78,7 @@ INSTANTIATE_TEST_SUITE_P(
                       FrameCase{"landscape", {1280, 720}, 1280.0f / 1536, {1536, 864}, {0, 592}}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(RenderView, resizingKeepsTheNoBorderPolicy)
+TEST(RenderView, ResizingKeepsTheNoBorderPolicy)
 {
     kite::testing::Harness harness;
     harness.runScene(kite::Scene::create());
