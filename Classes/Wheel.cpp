@@ -21,6 +21,10 @@ constexpr float wedgeRadius = 510;
 constexpr unsigned int wedgeSegments = 256;
 constexpr float labelRadius = 450;
 constexpr float labelLineWidth = 280;
+// The largest share of a sector a label's anchor is nudged on by: just
+// under half, so the anchor stays inside its own sector (the style's offsets
+// reach half a sector at 149 and 360 options, and pass it above 360).
+constexpr float maxOffsetShare = 0.49f;
 // The design area's height: no label block needs to be taller than the screen.
 constexpr float maxLabelHeight = 2048;
 constexpr int arrowTag = 200;
@@ -139,6 +143,9 @@ Wheel::Wheel(int optionCount, kite::RefVector<WheelItem>* items)
 
     const float s = 360.0f / static_cast<float>(sectorCount);
     const LabelStyle style = labelStyleFor(optionCount);
+    // Past 360 sectors the style's offset alone would put each title in
+    // the next sector, so the text nearest the pointer would not be the result.
+    const float offset = std::min(style.angleOffset, maxOffsetShare * s);
     for (int i = 0; i < sectorCount; ++i) {
         int j = i;
         while (j >= optionCount) {
@@ -180,7 +187,7 @@ Wheel::Wheel(int optionCount, kite::RefVector<WheelItem>* items)
 
         // Polar angle of the label's anchor: (i + 1/2) s clockwise from 12
         // o'clock, nudged on by the offset.
-        const float polar = 90 - static_cast<float>(i - 1) * s - (1.5f * s + style.angleOffset);
+        const float polar = 90 - static_cast<float>(i - 1) * s - (1.5f * s + offset);
         label->setPosition(static_cast<float>(std::cos(degrees_to_radian(polar)) * labelRadius),
                            static_cast<float>(std::sin(degrees_to_radian(polar)) * labelRadius));
 

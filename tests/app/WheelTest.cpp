@@ -146,9 +146,61 @@ INSTANTIATE_TEST_SUITE_P(OptionCounts, WheelLabelStyleTest,
                                            StyleCase{20, 60, 2.2f}, StyleCase{29, 60, 2.2f},
                                            StyleCase{30, 50, 2.0f}, StyleCase{39, 50, 2.0f},
                                            StyleCase{40, 40, 1.2f}, StyleCase{99, 40, 1.2f},
-                                           StyleCase{100, 30, 1.2f}, StyleCase{149, 30, 1.2f},
-                                           StyleCase{150, 18, 0.5f}, StyleCase{999, 18, 0.5f}),
+                                           StyleCase{100, 30, 1.2f}, StyleCase{147, 30, 1.2f},
+                                           StyleCase{149, 30, 0.49f * 360 / 149},
+                                           StyleCase{150, 18, 0.5f}, StyleCase{352, 18, 0.5f},
+                                           // The nudge is held under half a sector, so a label
+                                           // never sits in its neighbour's sector.
+                                           StyleCase{361, 18, 0.49f * 360 / 361},
+                                           StyleCase{999, 18, 0.49f * 360 / 999}),
                          [](const auto& info) { return "n" + std::to_string(info.param.options); });
+
+class WheelNearestLabelTest : public WheelFixture, public ::testing::WithParamInterface<int> {};
+
+// With the wheel at rest on the middle of any sector, the label whose anchor
+// is nearest the pointer shows the option the wheel reports as the result,
+// and every label's anchor lies inside its own sector.
+TEST_P(WheelNearestLabelTest, LabelNearestThePointerIsTheResult)
+{
+    const int n = GetParam();
+    build(n);
+    const int sectors = wheel->getSectorCount();
+    const float s = 360.0f / static_cast<float>(sectors);
+    std::vector<kite::Label*> bySector(static_cast<std::size_t>(sectors), nullptr);
+    for (kite::Label* label : labelsOf(wheelLayer())) bySector.at(static_cast<std::size_t>(label->getTag())) = label;
+    for (int k = 0; k < sectors; ++k) {
+        const float a = clockwiseFromTop(bySector[static_cast<std::size_t>(k)]->getPosition());
+        EXPECT_GT(a, k * s) << "sector " << k;
+        EXPECT_LT(a, (k + 1) * s) << "sector " << k;
+    }
+    // A spread of sectors, the first and last included.
+    const int step = std::max(1, sectors / 24);
+    for (int k = 0; k < sectors; k += (k + step < sectors || k == sectors - 1) ? step : sectors - 1 - k) {
+        // Wheel angle (k + 1/2) s puts the middle of sector k under the pointer.
+        wheelLayer()->setRotation(-(static_cast<float>(k) + 0.5f) * s);
+        const int result = wheel->getResultByDistance(0);
+        float best = 1e9f;
+        int nearest = -1;
+        for (kite::Label* label : bySector) {
+            const kite::Vec2 p = wheelLayer()->convertToWorldSpace(label->getPosition()) -
+                                 kite::Vec2(centreX, centreY);
+            const float a = clockwiseFromTop(p);
+            const float distance = std::min(a, 360 - a);
+            if (distance < best) {
+                best = distance;
+                nearest = label->getTag();
+            }
+        }
+        ASSERT_GE(nearest, 0);
+        EXPECT_EQ(nearest % n, result) << "sector " << k << ", nearest label " << nearest;
+        if (k == sectors - 1) break;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(OptionCounts, WheelNearestLabelTest,
+                         ::testing::Values(2, 3, 4, 5, 7, 8, 19, 20, 39, 40, 99, 100, 149, 150, 287, 288,
+                                           289, 359, 360, 361, 362, 500, 720, 998, 999),
+                         [](const auto& info) { return "n" + std::to_string(info.param); });
 
 struct ColourCase {
     std::string theme;
