@@ -25,8 +25,11 @@ constexpr float labelLineWidth = 280;
 // under half, so the anchor stays inside its own sector (the style's offsets
 // reach half a sector at 149 and 360 options, and pass it above 360).
 constexpr float maxOffsetShare = 0.49f;
-// The design area's height: no label block needs to be taller than the screen.
-constexpr float maxLabelHeight = 2048;
+// A label block centred on its radial line at labelRadius keeps its outer
+// corners inside the wedges when it is at most this tall (2 sqrt(510^2 -
+// 450^2) = 480), less a little room for strokes past the glyph boxes.
+const float maxLabelHeight =
+    2 * std::sqrt(wedgeRadius * wedgeRadius - labelRadius * labelRadius) - 8;
 constexpr int arrowTag = 200;
 
 // Label style by option count (not sector count).
@@ -175,13 +178,15 @@ Wheel::Wheel(int optionCount, kite::RefVector<WheelItem>* items)
         label->setAlignment(kite::TextHAlignment::Left, kite::TextVAlignment::Top);
         label->setMaxLineWidth(labelLineWidth);
         label->setLineHeight(style.lineHeight);
-        // A title taller than the screen keeps the lines that fit in a
-        // screen-high box, from the first one on, still centred on its radial
-        // line: the rest could never be seen, and drawing it would cost
-        // memory and time out of all measure (10,000 characters: 2,500 lines).
-        // The label's text stays the whole title.
-        if (label->getContentSize().height > maxLabelHeight) {
-            label->setDimensions(label->getContentSize().width, maxLabelHeight);
+        // A title too long for the wedge keeps the lines that stay inside the
+        // wheel, the last one ending with an ellipsis; the rest would pass over
+        // the ring. The label's text stays the whole title.
+        const int lineCount = label->getLineCount();
+        if (label->getContentSize().height > maxLabelHeight && lineCount > 1) {
+            const float oneLine =
+                label->getContentSize().height - static_cast<float>(lineCount - 1) * style.lineHeight;
+            label->setMaxLines(
+                1 + std::max(0, static_cast<int>((maxLabelHeight - oneLine) / style.lineHeight)));
         }
         label->setColor(kite::Color3B::white());
 

@@ -182,6 +182,14 @@ void Label::setMaxLineWidth(float width)
     relayout();
 }
 
+void Label::setMaxLines(int count)
+{
+    count = std::max(0, count);
+    if (count == maxLines) return;
+    maxLines = count;
+    relayout();
+}
+
 void Label::setLineHeight(float height)
 {
     height = std::max(0.0f, height);
@@ -350,6 +358,8 @@ void Label::relayout()
         paragraph.push_back(PlacedGlyph{c, f, 0, 0, cache->advance(f, c) * fontSize});
     }
     if (any) wrapParagraph();
+    truncated = false;
+    if (maxLines > 0 && lineRanges.size() > static_cast<std::size_t>(maxLines)) truncateLines(wrapWidth);
 
     // Vertical placement: baselines one line height apart, the first one the
     // tallest ascent below the top.
@@ -382,6 +392,30 @@ void Label::relayout()
 
     setContentSize(Size(boxWidth, boxHeight));
     markContentDirty();
+}
+
+void Label::truncateLines(float wrapWidth)
+{
+    truncated = true;
+    lineRanges.resize(static_cast<std::size_t>(maxLines));
+    Line& last = lineRanges.back();
+    glyphs.resize(last.end);
+
+    GlyphCache* cache = GlyphCache::getInstance();
+    constexpr char32_t ellipsis = 0x2026;
+    const FontId font = cache->fontFor(chain, ellipsis);
+    const float ellipsisWidth = cache->advance(font, ellipsis) * fontSize;
+    // Characters give way from the end until the ellipsis fits, and a space
+    // before it goes too; a line too narrow for any keeps the ellipsis alone.
+    // Pen positions still start at 0 on each line here.
+    auto lineWidth = [&] { return glyphs.size() > last.begin ? glyphs.back().x + glyphs.back().advance : 0.0f; };
+    while (glyphs.size() > last.begin && wrapWidth > 0 && lineWidth() + ellipsisWidth > wrapWidth + widthSlack)
+        glyphs.pop_back();
+    while (glyphs.size() > last.begin && isSpace(glyphs.back().codepoint)) glyphs.pop_back();
+    const float x = lineWidth();
+    glyphs.push_back(PlacedGlyph{ellipsis, font, x, 0, ellipsisWidth});
+    last.end = glyphs.size();
+    last.width = x + ellipsisWidth;
 }
 
 void Label::rasterise(Renderer& renderer, float pixelScale)

@@ -48,6 +48,13 @@ public:
     // and inside a word too long for a line. 0: no limit.
     void setMaxLineWidth(float width);
     float getMaxLineWidth() const { return maxLineWidth; }
+    // At most this many lines are laid out; when the text needs more, the
+    // last kept line ends with an ellipsis (characters give way to it so it
+    // stays within the wrap width). 0: no limit. getString stays the whole text.
+    void setMaxLines(int count);
+    int getMaxLines() const { return maxLines; }
+    // True when lines were dropped for the line limit.
+    bool isTruncated() const { return truncated; }
     // Distance between baselines; 0: the font's own.
     void setLineHeight(float height);
     float getLineHeight() const { return lineHeight; }
@@ -101,6 +108,8 @@ private:
     // Lays the text out at once (measuring only), so the content size is
     // right as soon as a setter returns; the texture is made when drawn.
     void relayout();
+    // Drops the lines past the limit and ends the last one with an ellipsis.
+    void truncateLines(float wrapWidth);
     void rasterise(Renderer& renderer, float pixelScale);
     // A fixed box cuts what overflows it; free text gets a margin around its
     // content for the strokes that reach past their advances.
@@ -112,6 +121,8 @@ private:
     float fontSize = 12;
     float maxLineWidth = 0;
     float lineHeight = 0;
+    int maxLines = 0;
+    bool truncated = false;
     TextHAlignment hAlign = TextHAlignment::Left;
     TextVAlignment vAlign = TextVAlignment::Top;
     Size dimensions;

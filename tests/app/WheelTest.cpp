@@ -372,11 +372,13 @@ TEST_F(WheelFullFrameTest, EmptyAndVeryLongTitlesDrawAndWrap)
     EXPECT_EQ(wordsLabel->getString(), words);
     EXPECT_GT(wordsLabel->getLineCount(), 1);
     EXPECT_LE(wordsLabel->getContentSize().width, 280);
-    // The whole title, wrapped, in a block no taller than the screen.
+    // The lines that fit inside the wheel, the last one cut short; the
+    // label's text is still the whole title.
     EXPECT_EQ(hugeLabel->getString(), huge);
-    EXPECT_GT(hugeLabel->getLineCount(), 100);
+    EXPECT_GT(hugeLabel->getLineCount(), 3);
+    EXPECT_TRUE(hugeLabel->isTruncated());
+    EXPECT_TRUE(hugeLabel->getLines().back().ends_with("…"));
     EXPECT_LE(hugeLabel->getContentSize().width, 280);
-    EXPECT_LE(hugeLabel->getContentSize().height, 2048);
 
     // It draws, turning, and its text is the result it lands on.
     for (int i = 0; i < 10; ++i) {
@@ -391,6 +393,69 @@ TEST_F(WheelFullFrameTest, EmptyAndVeryLongTitlesDrawAndWrap)
     wheel->drawCallback();
     EXPECT_EQ(wheel->getResult(), huge);
 }
+
+struct LongTitleCase {
+    std::string name;
+    std::string title;
+};
+
+class WheelLongTitleTest : public WheelFixture, public ::testing::WithParamInterface<LongTitleCase> {};
+
+// However long the title, every glyph of every label lies inside the
+// wedges' circle (nothing passes over the ring), a title that did not fit
+// ends with an ellipsis, and the result is still the whole title.
+TEST_P(WheelLongTitleTest, EveryGlyphStaysInsideTheWheel)
+{
+    const std::string& title = GetParam().title;
+    for (int n : {2, 7, 25, 35, 60, 120, 200}) {
+        SCOPED_TRACE("options " + std::to_string(n));
+        std::vector<std::string> titles(static_cast<std::size_t>(n), title);
+        titles[1] = "Short";
+        build(n, {}, titles);
+        bool anyCut = false;
+        for (kite::Label* label : labelsOf(wheelLayer())) {
+            const kite::AffineTransform toWheel = label->getNodeToParentTransform();
+            for (const kite::Label::Glyph& g : label->getGlyphs()) {
+                for (kite::Vec2 corner : {kite::Vec2(g.box.getMinX(), g.box.getMinY()),
+                                          kite::Vec2(g.box.getMaxX(), g.box.getMinY()),
+                                          kite::Vec2(g.box.getMinX(), g.box.getMaxY()),
+                                          kite::Vec2(g.box.getMaxX(), g.box.getMaxY())}) {
+                    ASSERT_LE(toWheel.apply(corner).length(), 510.0f) << "sector " << label->getTag();
+                }
+            }
+            if (label->isTruncated()) {
+                anyCut = true;
+                EXPECT_TRUE(label->getLines().back().ends_with("…"));
+            }
+            EXPECT_LE(label->getContentSize().width, 280.01f);
+        }
+        // At the largest sizes the title never fits in the wheel.
+        if (n == 2) {
+            EXPECT_TRUE(anyCut);
+        }
+        wheelLayer()->setRotation(-0.5f * 360.0f / static_cast<float>(wheel->getSectorCount()));
+        wheel->drawCallback();
+        EXPECT_EQ(wheel->getResult(), title);
+        wheel->removeFromParent();
+        wheel = nullptr;
+        harness.frame();
+    }
+}
+
+std::string repeated(const std::string& piece, int times)
+{
+    std::string out;
+    for (int i = 0; i < times; ++i) out += piece;
+    return out;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Titles, WheelLongTitleTest,
+    ::testing::Values(LongTitleCase{"OneLongWord", std::string(300, 'W')},
+                      LongTitleCase{"ManyShortWords", repeated("go to the sea ", 25)},
+                      LongTitleCase{"Cjk", repeated("今天晚上吃什么", 40)},
+                      LongTitleCase{"Mixed", repeated("Pizza 披萨 피자 ", 25)}),
+    [](const auto& info) { return info.param.name; });
 
 TEST_F(WheelBuildTest, FewerThanTwoOptionsBuildNoSectors)
 {

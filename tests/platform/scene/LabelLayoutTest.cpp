@@ -105,6 +105,41 @@ TEST_F(LabelLayout, LinesWrapBetweenWordsBetweenCjkCharactersAndInsideOverlongWo
     }
 }
 
+// A line limit keeps the first lines; the last kept one ends with an
+// ellipsis inside the wrap width, and text that fits is left alone.
+TEST_F(LabelLayout, ALineLimitEndsTheLastKeptLineWithAnEllipsis)
+{
+    struct Case {
+        const char* name;
+        std::string text;
+        std::string font;
+        std::string fits;  // the wrap width is the width of this text
+        int maxLines;
+        std::vector<std::string> lines;
+    };
+    const std::vector<Case> cases = {
+        {"fits", "abc abc", "Arial", "abc abc", 1, {"abc abc"}},
+        {"words", "abc abc abc abc", "Arial", "abc abc", 1, {"abc a…"}},
+        {"two of three lines", "abc abc abc", "Arial", "abc", 2, {"abc", "a…"}},
+        {"one long word is cut inside it", "abcdefghijklmnop", "Arial", "abcdefg", 1, {"abcd…"}},
+        {"CJK", "中文中文中文", appFont, "中文中", 1, {"中文…"}},
+        {"hard line breaks", "abc\nabc\nabc", "Arial", "", 2, {"abc", "abc…"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const float limit = c.fits.empty() ? 0 : widthOf(c.fits, c.font);
+        Label* label = make(c.text, c.font);
+        label->setMaxLineWidth(limit);
+        label->setMaxLines(c.maxLines);
+        EXPECT_EQ(label->getLines(), c.lines);
+        EXPECT_EQ(label->isTruncated(), c.lines.back().ends_with("…"));
+        EXPECT_EQ(label->getString(), c.text);
+        if (limit > 0) {
+            EXPECT_LE(label->getContentSize().width, limit + 0.01f);
+        }
+    }
+}
+
 // A word wider than the limit is cut where the line is full: every line but
 // the last would overflow with one more character.
 TEST_F(LabelLayout, AWordTooLongForALineIsSplitWhereTheLineIsFull)
