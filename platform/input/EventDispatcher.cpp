@@ -8,6 +8,7 @@
 #include "scene/Node.h"
 #include "scene/Scene.h"
 #include "system/Director.h"
+#include "system/Platform.h"
 
 namespace kite {
 
@@ -44,6 +45,13 @@ struct EventDispatcher::Impl {
     int nextObserver = 1;
 
     KeyInterceptor keyInterceptor;
+    KeyInterceptor keyNavigator;
+    KeyModifiers modifiers = KeyModifiers::None;
+
+    RefPtr<HoverListener> hovered;
+    bool pointerInside = false;
+    Vec2 pointer;
+    PointerShape shownShape = PointerShape::Arrow;
 
     bool isOwner(const TouchListener* l) const
     {
@@ -133,6 +141,11 @@ struct EventDispatcher::Impl {
         for (std::size_t i = first; i < interceptorsEnd; ++i) out[i].subtreeEnd = out.size();
     }
 
+    // Works out which hover listener has the point and shows its pointer.
+    void hover(const Vec2& location);
+    void setHovered(const RefPtr<HoverListener>& taker);
+    void showShape(PointerShape shape);
+
     enum class Phase { Moved, Ended, Cancelled };
 
     // Hands a move, end or cancellation to the owners, in the order they
@@ -171,6 +184,8 @@ struct EventDispatcher::Impl {
         // A copy: the interceptor usually removes itself (editing ends) while it runs.
         const KeyInterceptor interceptor = keyInterceptor;
         if (interceptor && interceptor(key, pressed)) return;
+        const KeyInterceptor navigator = keyNavigator;
+        if (navigator && navigator(key, pressed)) return;
         const std::vector<Asked> asked = order<KeyListener>(nullptr);
         Event event;
         for (const Asked& a : asked) {
@@ -182,6 +197,52 @@ struct EventDispatcher::Impl {
         }
     }
 };
+
+void EventDispatcher::Impl::hover(const Vec2& location)
+{
+    const std::vector<Asked> asked = order<HoverListener>(&location);
+    RefPtr<HoverListener> taker;
+    PointerShape shape = PointerShape::None;
+    for (const Asked& a : asked) {
+        auto* l = static_cast<HoverListener*>(a.listener.get());
+        if (!l->isRegistered() || !l->isEnabled() || !runningNode(l) || !l->onHover) continue;
+        shape = l->onHover(location);
+        if (shape != PointerShape::None) {
+            taker = l;
+            break;
+        }
+    }
+    setHovered(taker);
+    showShape(shape);
+}
+
+void EventDispatcher::Impl::setHovered(const RefPtr<HoverListener>& taker)
+{
+    if (hovered == taker) return;
+    RefPtr<HoverListener> previous = hovered;
+    hovered = taker;
+    if (previous && previous->isRegistered() && previous->onHoverEnded) previous->onHoverEnded();
+}
+
+void EventDispatcher::Impl::showShape(PointerShape shape)
+{
+    if (shape == PointerShape::None) shape = PointerShape::Arrow;
+    if (shape == shownShape) return;
+    shownShape = shape;
+    Platform* platform = Platform::get();
+    if (!platform) return;
+    switch (shape) {
+        case PointerShape::Hand:
+            platform->setCursor(Platform::Cursor::Hand);
+            break;
+        case PointerShape::IBeam:
+            platform->setCursor(Platform::Cursor::IBeam);
+            break;
+        default:
+            platform->setCursor(Platform::Cursor::Arrow);
+            break;
+    }
+}
 
 EventDispatcher::Impl* EventDispatcher::impl()
 {
@@ -331,6 +392,7 @@ void EventDispatcher::touchEnded(int id, const Vec2& location)
     keep->touch = nullptr;
     keep->owners.clear();
     keep->deliver(touch, owners, Impl::Phase::Ended, false);
+    if (keep->pointerInside && !keep->touch) keep->hover(keep->pointer);
 }
 
 void EventDispatcher::touchCancelled(int id)
@@ -342,6 +404,7 @@ void EventDispatcher::touchCancelled(int id)
     keep->touch = nullptr;
     keep->owners.clear();
     keep->deliver(touch, owners, Impl::Phase::Cancelled, false);
+    if (keep->pointerInside && !keep->touch) keep->hover(keep->pointer);
 }
 
 void EventDispatcher::claimTouch(Touch* touch, TouchListener* owner)
@@ -391,18 +454,59 @@ void EventDispatcher::setKeyInterceptor(KeyInterceptor interceptor)
     impl()->keyInterceptor = std::move(interceptor);
 }
 
-void EventDispatcher::keyPressed(KeyCode key)
+void EventDispatcher::setKeyNavigator(KeyInterceptor navigator)
 {
-    impl();
-    auto keep = state;
-    keep->deliverKey(key, true);
+    impl()->keyNavigator = std::move(navigator);
 }
 
-void EventDispatcher::keyReleased(KeyCode key)
+void EventDispatcher::keyPressed(KeyCode key, KeyModifiers modifiers)
 {
     impl();
     auto keep = state;
+    const KeyModifiers outer = keep->modifiers;
+    keep->modifiers = modifiers;
+    keep->deliverKey(key, true);
+    keep->modifiers = outer;
+}
+
+void EventDispatcher::keyReleased(KeyCode key, KeyModifiers modifiers)
+{
+    impl();
+    auto keep = state;
+    const KeyModifiers outer = keep->modifiers;
+    keep->modifiers = modifiers;
     keep->deliverKey(key, false);
+    keep->modifiers = outer;
+}
+
+KeyModifiers EventDispatcher::getKeyModifiers() const
+{
+    return state ? state->modifiers : KeyModifiers::None;
+}
+
+void EventDispatcher::mouseMoved(const Vec2& location)
+{
+    impl();
+    auto keep = state;
+    keep->pointerInside = true;
+    keep->pointer = location;
+    // While a button is down the pointer drags: hover waits for the release.
+    if (keep->touch) return;
+    keep->hover(location);
+}
+
+void EventDispatcher::mouseLeft()
+{
+    if (!state) return;
+    auto keep = state;
+    keep->pointerInside = false;
+    keep->setHovered(nullptr);
+    keep->showShape(PointerShape::Arrow);
+}
+
+HoverListener* EventDispatcher::getHoveredListener() const
+{
+    return state ? state->hovered.get() : nullptr;
 }
 
 void EventDispatcher::mouseScroll(const Vec2& location, float dx, float dy)

@@ -26,8 +26,13 @@ class Node;
 // moves and its end or cancellation; a swallowing claim hides the touch from
 // every listener after it. An owner that is disabled, or whose node leaves
 // the stage, while it owns the touch gets onTouchCancelled and nothing more.
-// Keys go to the key interceptor first, then to every key listener in order
-// (Event::stopPropagation ends that).
+// Keys go to the key interceptor first, then to the key navigator, then to
+// every key listener in order (Event::stopPropagation ends that).
+//
+// Hover: the mouse moving with no button down goes to the hover listeners
+// (one takes it, see HoverListener), and the platform's pointer takes the
+// shape the taker answers. After a touch ends under a mouse pointer the
+// hover is worked out again, as what lies under it may have changed.
 class EventDispatcher {
 public:
     EventDispatcher() = default;
@@ -49,9 +54,16 @@ public:
     void touchMoved(int id, const Vec2& location);
     void touchEnded(int id, const Vec2& location);
     void touchCancelled(int id);
-    void keyPressed(KeyCode key);
-    void keyReleased(KeyCode key);
+    void keyPressed(KeyCode key, KeyModifiers modifiers = KeyModifiers::None);
+    void keyReleased(KeyCode key, KeyModifiers modifiers = KeyModifiers::None);
     void mouseScroll(const Vec2& location, float dx, float dy);
+    // The mouse pointer moved to `location` with no button down.
+    void mouseMoved(const Vec2& location);
+    // The pointer left the window: nothing is hovered.
+    void mouseLeft();
+
+    // The modifiers held with the key being delivered (None outside a key event).
+    KeyModifiers getKeyModifiers() const;
 
     // Makes `owner` the only owner of a touch: every other listener that
     // claimed it gets onTouchCancelled and sees no more of it.
@@ -67,6 +79,13 @@ public:
     // when it answers true, the listeners do not see the key.
     using KeyInterceptor = std::function<bool(KeyCode, bool pressed)>;
     void setKeyInterceptor(KeyInterceptor interceptor);
+    // Keys the interceptor did not take go next to this handler (keyboard
+    // navigation between controls); when it answers true, the listeners do
+    // not see the key.
+    void setKeyNavigator(KeyInterceptor navigator);
+
+    // The listener that has the hover, or null.
+    HoverListener* getHoveredListener() const;
 
     std::size_t getListenerCount() const;
     // Whether a finger is down (claimed or not).

@@ -28,4 +28,9 @@ MouseScrollListener* MouseScrollListener::create()
     return made(new (std::nothrow) MouseScrollListener());
 }
 
+HoverListener* HoverListener::create()
+{
+    return made(new (std::nothrow) HoverListener());
+}
+
 }  // namespace kite

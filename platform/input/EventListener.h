@@ -104,4 +104,21 @@ private:
     MouseScrollListener() = default;
 };
 
+// What the mouse pointer is over, as a hover listener answers it: None
+// when nothing of the listener's is under the point.
+enum class PointerShape { None, Arrow, Hand, IBeam };
+
+// The mouse moving with no button down. The first listener under the point,
+// in touch order, that answers a shape takes the hover (nothing below it is
+// asked); the listener that had it before and lost it gets onHoverEnded.
+class HoverListener : public EventListener {
+public:
+    static HoverListener* create();
+    std::function<PointerShape(const Vec2& location)> onHover;
+    std::function<void()> onHoverEnded;
+
+private:
+    HoverListener() = default;
+};
+
 }  // namespace kite

@@ -234,29 +234,43 @@ void Harness::mouseScroll(const Vec2& p, float dy)
     impl->platform->pollEvents();
 }
 
-void Harness::key(KeyCode k)
+void Harness::key(KeyCode k, KeyModifiers modifiers)
 {
-    keyPress(k);
-    keyRelease(k);
+    keyPress(k, modifiers);
+    keyRelease(k, modifiers);
 }
 
-void Harness::keyPress(KeyCode k)
+void Harness::keyPress(KeyCode k, KeyModifiers modifiers)
 {
     HeadlessPlatform::InputEvent e;
     e.type = HeadlessPlatform::InputEvent::Type::KeyPressed;
     e.key = k;
+    e.modifiers = modifiers;
     impl->platform->post(std::move(e));
     impl->platform->pollEvents();
     frame();
 }
 
-void Harness::keyRelease(KeyCode k)
+void Harness::keyRelease(KeyCode k, KeyModifiers modifiers)
 {
     HeadlessPlatform::InputEvent e;
     e.type = HeadlessPlatform::InputEvent::Type::KeyReleased;
     e.key = k;
+    e.modifiers = modifiers;
     impl->platform->post(std::move(e));
     impl->platform->pollEvents();
+    frame();
+}
+
+void Harness::hover(const Vec2& p)
+{
+    impl->post(HeadlessPlatform::InputEvent::Type::Hover, p);
+    frame();
+}
+
+void Harness::mouseLeave()
+{
+    impl->post(HeadlessPlatform::InputEvent::Type::MouseLeft);
     frame();
 }
 
@@ -272,6 +286,11 @@ void Harness::type(const std::string& utf8)
 void Harness::setClipboard(const std::string& utf8)
 {
     impl->platform->setClipboardText(utf8);
+}
+
+std::string Harness::clipboard() const
+{
+    return impl->platform->getClipboardText();
 }
 
 void Harness::enterBackground()

@@ -69,13 +69,19 @@ public:
     // Down at `from`, `steps` moves evenly to `to` a frame apart, up at `to`.
     void drag(const Vec2& from, const Vec2& to, int steps = 10);
     void mouseScroll(const Vec2& p, float dy);
-    // Press and release (each followed by a frame).
-    void key(KeyCode k);
-    void keyPress(KeyCode k);
-    void keyRelease(KeyCode k);
+    // Press and release (each followed by a frame), with the modifier keys
+    // held throughout.
+    void key(KeyCode k, KeyModifiers modifiers = KeyModifiers::None);
+    void keyPress(KeyCode k, KeyModifiers modifiers = KeyModifiers::None);
+    void keyRelease(KeyCode k, KeyModifiers modifiers = KeyModifiers::None);
+    // The mouse moved to a design point with no button down (hover), and
+    // out of the window.
+    void hover(const Vec2& p);
+    void mouseLeave();
     // Text as the keyboard would deliver it (one text-input event).
     void type(const std::string& utf8);
     void setClipboard(const std::string& utf8);
+    std::string clipboard() const;
     // The window minimised and restored (the app's background handlers run),
     // each followed by a frame.
     void enterBackground();

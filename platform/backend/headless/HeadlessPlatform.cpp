@@ -64,10 +64,10 @@ void HeadlessPlatform::pollEvents()
                 dispatcher->touchCancelled(0);
                 break;
             case T::KeyPressed:
-                dispatcher->keyPressed(e.key);
+                dispatcher->keyPressed(e.key, e.modifiers);
                 break;
             case T::KeyReleased:
-                dispatcher->keyReleased(e.key);
+                dispatcher->keyReleased(e.key, e.modifiers);
                 break;
             case T::Text:
                 TextInput::deliverText(e.text);
@@ -77,6 +77,12 @@ void HeadlessPlatform::pollEvents()
                 break;
             case T::Scroll:
                 dispatcher->mouseScroll(e.location, e.dx, e.dy);
+                break;
+            case T::Hover:
+                dispatcher->mouseMoved(e.location);
+                break;
+            case T::MouseLeft:
+                dispatcher->mouseLeft();
                 break;
             case T::Background:
                 if (Application* app = Application::getInstance()) app->onEnterBackground();

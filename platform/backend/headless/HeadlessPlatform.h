@@ -24,6 +24,8 @@ public:
             Text,
             Composition,
             Scroll,
+            Hover,
+            MouseLeft,
             Background,
             Foreground,
             Close
@@ -31,6 +33,7 @@ public:
         Type type = Type::TouchBegan;
         Vec2 location;  // design units
         KeyCode key = KeyCode::None;
+        KeyModifiers modifiers = KeyModifiers::None;
         std::string text;
         int cursor = 0;
         float dx = 0, dy = 0;
@@ -49,10 +52,12 @@ public:
     void startTextInput(const Rect& pixels) override;
     void stopTextInput() override;
     std::string getClipboardText() override { return clipboard; }
+    void setClipboardText(const std::string& text) override { clipboard = text; }
+    void setCursor(Cursor shape) override { cursor = shape; }
 
     void post(InputEvent event) { queue.push_back(std::move(event)); }
     void advanceClock(double seconds) { clock += seconds; }
-    void setClipboardText(const std::string& text) { clipboard = text; }
+    Cursor getCursor() const { return cursor; }
     bool isTextInputActive() const { return textInputActive; }
     const Rect& getTextInputRect() const { return textInputRect; }
     const std::string& getWindowTitle() const { return title; }
@@ -65,6 +70,7 @@ private:
     std::string clipboard;
     std::string title;
     bool textInputActive = false;
+    Cursor cursor = Cursor::Arrow;
     Rect textInputRect;
 };
 

@@ -116,6 +116,10 @@ SdlPlatform::SdlPlatform()
 
 SdlPlatform::~SdlPlatform()
 {
+    for (SDL_Cursor*& cursor : cursors) {
+        if (cursor) SDL_FreeCursor(cursor);
+        cursor = nullptr;
+    }
     renderer.reset();
     if (window) SDL_DestroyWindow(window);
     if (videoReady) SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -229,6 +233,9 @@ void SdlPlatform::handleWindowEvent(const SDL_WindowEvent& event)
         case SDL_WINDOWEVENT_CLOSE:
             Director::getInstance()->end();
             break;
+        case SDL_WINDOWEVENT_LEAVE:
+            if (!fingerDown) Director::getInstance()->getEventDispatcher()->mouseLeft();
+            break;
         default:
             break;
     }
@@ -275,21 +282,33 @@ void SdlPlatform::handleKey(const SDL_KeyboardEvent& event)
         case SDLK_END:
             key = KeyCode::End;
             break;
-        case SDLK_v:
-            if (mod & KMOD_CTRL) key = KeyCode::Paste;
+        case SDLK_SPACE:
+            key = KeyCode::Space;
             break;
         case SDLK_INSERT:
             if (mod & KMOD_SHIFT) key = KeyCode::Paste;
             break;
         default:
+            // Letters by their key, whatever the case the layout gives.
+            if (sym >= SDLK_a && sym <= SDLK_z)
+                key = static_cast<KeyCode>(static_cast<int>(KeyCode::A) + (sym - SDLK_a));
             break;
     }
     if (key == KeyCode::None) return;
+    KeyModifiers modifiers = KeyModifiers::None;
+    if (mod & KMOD_SHIFT) modifiers = modifiers | KeyModifiers::Shift;
+#ifdef __APPLE__
+    // Shortcuts use Cmd there.
+    if (mod & KMOD_GUI) modifiers = modifiers | KeyModifiers::Ctrl;
+#else
+    if (mod & KMOD_CTRL) modifiers = modifiers | KeyModifiers::Ctrl;
+#endif
+    if (mod & KMOD_ALT) modifiers = modifiers | KeyModifiers::Alt;
     EventDispatcher* dispatcher = Director::getInstance()->getEventDispatcher();
     if (event.type == SDL_KEYDOWN)
-        dispatcher->keyPressed(key);
+        dispatcher->keyPressed(key, modifiers);
     else
-        dispatcher->keyReleased(key);
+        dispatcher->keyReleased(key, modifiers);
 }
 
 void SdlPlatform::pollEvents()
@@ -317,7 +336,10 @@ void SdlPlatform::pollEvents()
                 }
                 break;
             case SDL_MOUSEMOTION:
-                if (fingerDown) dispatcher->touchMoved(0, toDesign(event.motion.x, event.motion.y));
+                if (fingerDown)
+                    dispatcher->touchMoved(0, toDesign(event.motion.x, event.motion.y));
+                else
+                    dispatcher->mouseMoved(toDesign(event.motion.x, event.motion.y));
                 break;
             case SDL_MOUSEBUTTONUP:
                 if (event.button.button == SDL_BUTTON_LEFT && fingerDown) {
@@ -366,6 +388,26 @@ void SdlPlatform::startTextInput(const Rect& pixels)
 void SdlPlatform::stopTextInput()
 {
     SDL_StopTextInput();
+}
+
+void SdlPlatform::setClipboardText(const std::string& text)
+{
+    if (SDL_SetClipboardText(text.c_str()) != 0) log("The clipboard could not be set: %s", SDL_GetError());
+}
+
+void SdlPlatform::setCursor(Cursor shape)
+{
+    const auto index = static_cast<std::size_t>(shape);
+    if (index >= cursors.size()) return;
+    if (!cursors[index]) {
+        SDL_SystemCursor system = SDL_SYSTEM_CURSOR_ARROW;
+        if (shape == Cursor::Hand) system = SDL_SYSTEM_CURSOR_HAND;
+        if (shape == Cursor::IBeam) system = SDL_SYSTEM_CURSOR_IBEAM;
+        cursors[index] = SDL_CreateSystemCursor(system);
+        // Without that shape the pointer keeps the one it has.
+        if (!cursors[index]) return;
+    }
+    SDL_SetCursor(cursors[index]);
 }
 
 std::string SdlPlatform::getClipboardText()

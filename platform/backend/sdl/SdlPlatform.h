@@ -1,6 +1,7 @@
 #pragma once
 #include <SDL.h>
 
+#include <array>
 #include <memory>
 
 #include "backend/sdl/SdlRenderer.h"
@@ -24,6 +25,8 @@ public:
     void startTextInput(const Rect& pixels) override;
     void stopTextInput() override;
     std::string getClipboardText() override;
+    void setClipboardText(const std::string& text) override;
+    void setCursor(Cursor shape) override;
 
 private:
     void handleWindowEvent(const SDL_WindowEvent& event);
@@ -32,6 +35,8 @@ private:
     void frameSizeChanged();
 
     SDL_Window* window = nullptr;
+    // Made when first shown, by Cursor value.
+    std::array<SDL_Cursor*, 3> cursors{};
     std::unique_ptr<SdlRenderer> renderer;
     bool videoReady = false;
     bool fingerDown = false;

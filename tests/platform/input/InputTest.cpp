@@ -7,7 +7,9 @@
 
 #include "input/EventDispatcher.h"
 #include "input/EventListener.h"
+#include "backend/headless/HeadlessPlatform.h"
 #include "support/StageFixture.h"
+#include "system/Platform.h"
 
 using namespace kite;
 
@@ -410,6 +412,73 @@ TEST_F(Dispatch, TheWheelGoesToTheTopmostScrollListenerUnderThePoint)
     harness->mouseScroll(Vec2(600, 600), 1);
     harness->mouseScroll(Vec2(1200, 1200), 1);
     EXPECT_EQ(takeLog(), (Log{"small 3", "big 2", "declining 1", "big 1"}));
+}
+
+// --- modifiers, the navigator and hover ----------------------------------------------
+
+TEST_F(Dispatch, KeysCarryTheirModifiersAndTheNavigatorComesBeforeListeners)
+{
+    Node* node = addNode();
+    KeyListener* keys = KeyListener::create();
+    keys->onKeyPressed = [&](KeyCode k, Event*) {
+        log.push_back("pressed " + std::to_string(static_cast<int>(k)) + " mods " +
+                      std::to_string(static_cast<unsigned>(dispatcher().getKeyModifiers())));
+    };
+    dispatcher().addListenerWithSceneGraphPriority(keys, node);
+    dispatcher().setKeyNavigator([&](KeyCode k, bool pressed) {
+        if (pressed) log.push_back("navigator " + std::to_string(static_cast<int>(k)));
+        return k == KeyCode::Tab;
+    });
+    harness->keyPress(KeyCode::Tab, KeyModifiers::Shift);
+    harness->keyPress(KeyCode::C, KeyModifiers::Ctrl | KeyModifiers::Shift);
+    EXPECT_EQ(takeLog(), (Log{"navigator 11", "navigator 67", "pressed 67 mods 3"}));
+    // Outside a key event no modifier is held.
+    EXPECT_EQ(dispatcher().getKeyModifiers(), KeyModifiers::None);
+    dispatcher().setKeyNavigator(nullptr);
+}
+
+TEST_F(Dispatch, TheTopmostHoverListenerUnderThePointTakesTheHoverAndShapesThePointer)
+{
+    auto hoverBox = [&](const std::string& name, const Rect& box, PointerShape shape, int z) {
+        Node* node = addNode(nullptr, z);
+        node->setAnchorPoint(Vec2(0, 0));
+        node->setPosition(box.origin);
+        node->setContentSize(box.size);
+        HoverListener* l = HoverListener::create();
+        l->onHover = [this, node, name, shape](const Vec2& p) {
+            const Vec2 local = node->convertToNodeSpace(p);
+            const Size s = node->getContentSize();
+            return Rect(0, 0, s.width, s.height).containsPoint(local) ? shape : PointerShape::None;
+        };
+        l->onHoverEnded = [this, name] { log.push_back(name + " left"); };
+        dispatcher().addListenerWithSceneGraphPriority(l, node);
+        return node;
+    };
+    hoverBox("field", Rect(0, 0, 400, 400), PointerShape::IBeam, 0);
+    hoverBox("button", Rect(100, 100, 100, 100), PointerShape::Hand, 1);
+
+    struct Step {
+        const char* name;
+        Vec2 at;
+        Platform::Cursor cursor;
+        Log log;
+    };
+    const std::vector<Step> steps = {
+        {"over the field", {50, 50}, Platform::Cursor::IBeam, {}},
+        {"onto the button drawn above it", {150, 150}, Platform::Cursor::Hand, {"field left"}},
+        {"off both", {900, 900}, Platform::Cursor::Arrow, {"button left"}},
+        {"back on the field", {300, 300}, Platform::Cursor::IBeam, {}},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        harness->hover(step.at);
+        EXPECT_EQ(harness->platform().getCursor(), step.cursor);
+        EXPECT_EQ(takeLog(), step.log);
+    }
+    harness->mouseLeave();
+    EXPECT_EQ(harness->platform().getCursor(), Platform::Cursor::Arrow);
+    EXPECT_EQ(takeLog(), (Log{"field left"}));
+    EXPECT_EQ(dispatcher().getHoveredListener(), nullptr);
 }
 
 }  // namespace
