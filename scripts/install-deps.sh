@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages Rotaselect needs to build, run and test.
-# Only what is missing is installed; sudo is used when not root.
+# Only what is missing is installed; sudo is used when not root. Extra
+# packages may be named as arguments (the web tests add theirs).
 set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config
@@ -8,6 +9,7 @@ packages=(
   libsqlite3-dev sqlite3
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   xdg-utils
+  "$@"
 )
 missing=()
 for p in "${packages[@]}"; do

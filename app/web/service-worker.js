@@ -1,0 +1,111 @@
+// Rotaselect's service worker: the app works offline after one visit.
+//
+// - The page itself and the module (index.html, *.js, *.wasm at the top of the
+//   site) are network-first: a new build arrives on the next visit that has a
+//   network, and the cached copy serves when there is none.
+// - Pictures, sounds and fonts are cache-first: they are fetched once, the
+//   first time the app asks for them (another theme's pictures and music when
+//   that theme is first chosen), and then served from the cache.
+// - On install the app shell is cached; the page (sw-register.js) then names
+//   every file it has loaded so far (the boot set), so those are cached too
+//   although they were fetched before this worker took over.
+// Bump VERSION when the assets change: the old cache is dropped on activate.
+'use strict';
+
+const VERSION = '1';
+const CACHE = `rotaselect-${VERSION}`;
+const SHELL = [
+  './', 'index.html', 'manifest.webmanifest', 'sw-register.js',
+  'rotaselect.js', 'rotaselect.wasm',
+  'icons/icon-192.png', 'icons/icon-512.png', 'icons/icon-maskable-512.png', 'icons/icon.svg',
+];
+
+// Adds what can be fetched; a name the build does not have is skipped, so a
+// renamed file never keeps the worker from installing.
+async function cacheAll(cache, urls) {
+  await Promise.all(urls.map(async (url) => {
+    try {
+      const response = await fetch(url, { cache: 'no-cache' });
+      if (response.ok) await cache.put(url, response);
+    } catch (e) {
+      // Offline or gone: it is fetched (and cached) when the page asks for it.
+    }
+  }));
+}
+
+self.addEventListener('install', (event) => {
+  event.waitUntil(caches.open(CACHE).then((cache) => cacheAll(cache, SHELL)).then(() => self.skipWaiting()));
+});
+
+self.addEventListener('activate', (event) => {
+  event.waitUntil((async () => {
+    for (const name of await caches.keys()) {
+      if (name.startsWith('rotaselect-') && name !== CACHE) await caches.delete(name);
+    }
+    await self.clients.claim();
+  })());
+});
+
+self.addEventListener('message', (event) => {
+  const data = event.data || {};
+  if (data.type !== 'cache-urls' || !Array.isArray(data.urls)) return;
+  const own = data.urls.filter((u) => {
+    try {
+      return new URL(u, self.registration.scope).origin === self.location.origin;
+    } catch (e) {
+      return false;
+    }
+  });
+  event.waitUntil(caches.open(CACHE).then(async (cache) => {
+    const missing = [];
+    for (const url of own) {
+      if (!(await cache.match(url))) missing.push(url);
+    }
+    await cacheAll(cache, missing);
+  }));
+});
+
+// The page and the module: what changes with each build.
+function isShell(url) {
+  const scope = new URL(self.registration.scope);
+  if (!url.pathname.startsWith(scope.pathname)) return false;
+  const rest = url.pathname.slice(scope.pathname.length);
+  return rest === '' || (!rest.includes('/') && /\.(html|js|wasm|webmanifest)$/.test(rest));
+}
+
+async function networkFirst(request) {
+  const cache = await caches.open(CACHE);
+  try {
+    const response = await fetch(request);
+    if (response.ok) await cache.put(request, response.clone());
+    return response;
+  } catch (e) {
+    const cached = await cache.match(request, { ignoreSearch: request.mode === 'navigate' });
+    if (cached) return cached;
+    if (request.mode === 'navigate') {
+      const page = await cache.match('index.html');
+      if (page) return page;
+    }
+    throw e;
+  }
+}
+
+async function cacheFirst(request) {
+  const cache = await caches.open(CACHE);
+  const cached = await cache.match(request);
+  if (cached) return cached;
+  const response = await fetch(request);
+  if (response.ok) await cache.put(request, response.clone());
+  return response;
+}
+
+self.addEventListener('fetch', (event) => {
+  const request = event.request;
+  if (request.method !== 'GET') return;
+  const url = new URL(request.url);
+  if (url.origin !== self.location.origin) return;
+  // The worker's own file is fetched by the browser's update check.
+  if (url.pathname.endsWith('/service-worker.js')) return;
+  if (request.mode === 'navigate' || isShell(url)) event.respondWith(networkFirst(request));
+  else event.respondWith(cacheFirst(request));
+});

@@ -1,0 +1,33 @@
+#!/usr/bin/env bash
+# Builds the web build and runs its browser tests in headless Chromium:
+#   bash scripts/test-web.sh [suite...]     (suites: phone desktop audio offline compare)
+# Installs what is missing (Debian packages, the tests' npm packages), builds
+# build-web/site/ as scripts/web.sh does and the desktop build's
+# render_preview (the reference for the screen comparison), then runs
+# tests/web/run.js. Exits non-zero when a case fails.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+jobs=$(nproc)
+
+bash scripts/install-deps.sh chromium emscripten nodejs npm
+
+# The web build, the way scripts/web.sh builds it.
+if [ -f scripts/web.sh ] && grep -q -- '--build-only' scripts/web.sh; then
+  bash scripts/web.sh --build-only
+else
+  if [ -f scripts/fetch-sqlite.sh ]; then bash scripts/fetch-sqlite.sh; fi
+  NODE_PATH=/usr/share/nodejs emcmake cmake -S . -B build-web -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+  NODE_PATH=/usr/share/nodejs cmake --build build-web -j "$jobs"
+fi
+
+# The headless desktop renderer the screen comparison is checked against.
+if [ ! -f build/build.ninja ]; then
+  cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+fi
+cmake --build build -j "$jobs" --target render_preview
+
+(cd tests/web && npm ci --prefer-offline --no-audit --no-fund --loglevel=error)
+
+export CHROMIUM="${CHROMIUM:-$(command -v chromium || echo /usr/bin/chromium)}"
+export RENDER_PREVIEW="$PWD/build/render_preview"
+node tests/web/run.js build-web/site "$@"

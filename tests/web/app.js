@@ -1,0 +1,227 @@
+// Driving the app in the page as a user would: touches and clicks at design
+// points, typing through the page's real <input>, the back gesture. Waits are
+// on console lines, page state or a number of drawn frames, never on time.
+'use strict';
+const { ConsoleLog } = require('./browser');
+
+const design = { width: 1536, height: 2048 };
+
+// Design units (origin bottom-left, y up) to CSS pixels of the page, by the
+// app's window-shape rule: between 9:16 and 3:4 (width : height) the design
+// area covers the page (no border); wider, it is scaled to the height; taller,
+// to the width; centred either way.
+function designToPage(viewport, x, y) {
+  const { width: W, height: H } = viewport;
+  const ratio = W / H;
+  let s;
+  if (ratio > 3 / 4) s = H / design.height;
+  else if (ratio < 9 / 16) s = W / design.width;
+  else s = Math.max(W / design.width, H / design.height);
+  const offX = (W - design.width * s) / 2;
+  const offY = (H - design.height * s) / 2;
+  return { x: offX + x * s, y: offY + (design.height - y) * s, scale: s };
+}
+
+// Where the app's controls are, in design units, on the 1536 x 2048 area.
+const at = {
+  home: {
+    theme: [356, 1698], settings: [1180, 1698], count: [818, 1498], minus: [568, 1498], plus: [968, 1498],
+    ok: [768, 1198],
+  },
+  titles: {
+    row: (i) => [768, 1595 - 100 * i], rowsCentre: [768, 1150], remember: [768, 580],
+    back: [408, 380], load: [648, 380], save: [888, 380], start: [1128, 380], settings: [1180, 1698],
+  },
+  draw: { wheel: [768, 1098], back: [618, 380], home: [918, 380] },
+  result: { replay: [618, 1215], home: [918, 1215] },
+  settings: {
+    music: [768, 1214], effects: [768, 1114], repeat: [768, 1014], random: [768, 914], privacy: [768, 814],
+    close: [1163, 1404],
+  },
+  // Popups are centred 90 above the centre: the save panel is 950 x 600,
+  // the load panel 950 x 1620.
+  save: { field: [768, 1174], save: [648, 994], back: [888, 994] },
+  load: { row: (i) => [818, 1600 - 130 * i], close: [1163, 1844] },
+  themes: { cell: (i) => [333 + 596 * i, 200], apply: [1376, 505] },
+};
+
+class App {
+  constructor(page, { touch }) {
+    this.page = page;
+    this.touch = touch;
+    this.log = new ConsoleLog(page);
+    this.cdp = null;
+  }
+
+  static async open(context, url, { touch }) {
+    const page = await context.newPage();
+    const app = new App(page, { touch });
+    await app.goto(url);
+    return app;
+  }
+
+  async goto(url) {
+    await this.page.goto(url);
+    await this.ready();
+  }
+
+  // The first frame is drawn.
+  async ready() {
+    await this.page.waitForFunction(() => window.rotaselect && window.rotaselect.ready, null, { timeout: 90000 });
+    await this.page.evaluate(() => window.rotaselect.ready);
+    await this.frames(5);
+  }
+
+  async reload() {
+    await this.page.reload();
+    await this.ready();
+  }
+
+  // Waits until the page has drawn `n` more frames: the app's clock moves on
+  // at least n / 60 s, however slow the machine is.
+  frames(n) {
+    return this.page.evaluate((count) => new Promise((resolve) => {
+      let left = count;
+      const step = () => (--left <= 0 ? resolve() : requestAnimationFrame(step));
+      requestAnimationFrame(step);
+    }), n);
+  }
+
+  point(x, y) {
+    return designToPage(this.page.viewportSize(), x, y);
+  }
+
+  async tap([x, y], { settle = 12 } = {}) {
+    const p = this.point(x, y);
+    if (this.touch) await this.page.touchscreen.tap(p.x, p.y);
+    else await this.page.mouse.click(p.x, p.y);
+    await this.frames(settle);
+  }
+
+  async touchSession() {
+    if (!this.cdp) this.cdp = await this.page.context().newCDPSession(this.page);
+    return this.cdp;
+  }
+
+  // A finger (or the mouse) through the design points `path`, a frame apart.
+  async drag(path) {
+    const pts = path.map(([x, y]) => this.point(x, y));
+    if (this.touch) {
+      const cdp = await this.touchSession();
+      const tp = (p) => [{ x: p.x, y: p.y, id: 1, radiusX: 5, radiusY: 5, force: 1 }];
+      await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: tp(pts[0]) });
+      await this.frames(1);
+      for (const p of pts.slice(1)) {
+        await cdp.send('Input.dispatchTouchEvent', { type: 'touchMove', touchPoints: tp(p) });
+        await this.frames(1);
+      }
+      await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+    } else {
+      await this.page.mouse.move(pts[0].x, pts[0].y);
+      await this.page.mouse.down();
+      await this.frames(1);
+      for (const p of pts.slice(1)) {
+        await this.page.mouse.move(p.x, p.y);
+        await this.frames(1);
+      }
+      await this.page.mouse.up();
+    }
+    await this.frames(2);
+  }
+
+  // The flick the desktop tests give the wheel: 60 degrees clockwise on a
+  // 400-unit circle around its centre.
+  async spin() {
+    const [cx, cy] = at.draw.wheel;
+    const path = [];
+    for (let k = 0; k <= 11; ++k) {
+      const a = ((45 + 6 * k) * Math.PI) / 180;
+      path.push([cx + 400 * Math.cos(a), cy + 400 * Math.sin(a)]);
+    }
+    await this.drag(path);
+  }
+
+  // The page's <input> that the app puts over the field being edited.
+  async editedInput() {
+    await this.page.waitForFunction(() => {
+      const e = document.activeElement;
+      return e && e.tagName === 'INPUT';
+    }, null, { timeout: 20000 });
+    return this.page.evaluateHandle(() => document.activeElement);
+  }
+
+  // Taps a field, replaces its text through the real <input> and ends with
+  // Enter ("Done" on a phone keyboard).
+  async typeInto(field, text) {
+    await this.tap(field);
+    const input = await this.editedInput();
+    await this.page.keyboard.press('ControlOrMeta+A');
+    await this.page.keyboard.press('Backspace');
+    // Inserted as an IME or the phone's keyboard commits text.
+    await this.page.keyboard.insertText(text);
+    await this.frames(3);
+    const seen = await input.evaluate((e) => e.value);
+    await this.page.keyboard.press('Enter');
+    await this.frames(6);
+    return seen;
+  }
+
+  async back() {
+    if (this.touch) await this.page.evaluate(() => history.back());
+    else await this.page.keyboard.press('Escape');
+    await this.frames(12);
+  }
+
+  audioEvents() {
+    return this.page.evaluate(() => (window.rotaselect.audioEvents || []).slice());
+  }
+
+  // The files of the app's writable directory as IndexedDB keeps them:
+  // { path: Uint8Array bytes as an array }.
+  storedFiles() {
+    return this.page.evaluate(async () => {
+      const out = {};
+      const dbs = indexedDB.databases ? await indexedDB.databases() : [];
+      for (const { name } of dbs) {
+        const db = await new Promise((res, rej) => {
+          const r = indexedDB.open(name);
+          r.onsuccess = () => res(r.result);
+          r.onerror = () => rej(r.error);
+        });
+        for (const storeName of db.objectStoreNames) {
+          const entries = await new Promise((res) => {
+            const t = db.transaction(storeName, 'readonly').objectStore(storeName);
+            const keys = t.getAllKeys();
+            const values = t.getAll();
+            values.onsuccess = () => res(keys.result.map((k, i) => [k, values.result[i]]));
+            values.onerror = () => res([]);
+          });
+          for (const [key, value] of entries) {
+            const bytes = value && value.contents;
+            if (bytes && bytes.length !== undefined) out[String(key)] = Array.from(new Uint8Array(bytes.buffer || bytes));
+          }
+        }
+        db.close();
+      }
+      return out;
+    });
+  }
+
+  // Waits (a few frames at a time) until the stored file holds `text`.
+  async waitForStored(name, text) {
+    let bytes = null;
+    for (let tries = 0; tries < 60 && !(bytes && bytes.includes(text)); ++tries) {
+      await this.frames(10);
+      bytes = await this.storedFile(name);
+    }
+    return bytes && bytes.includes(text);
+  }
+
+  async storedFile(name) {
+    const files = await this.storedFiles();
+    const key = Object.keys(files).find((k) => k.endsWith(`/${name}`));
+    return key ? Buffer.from(files[key]) : null;
+  }
+}
+
+module.exports = { App, at, designToPage };

@@ -1,0 +1,51 @@
+// The app in a desktop browser: mouse, the keyboard for typing, Escape as back.
+'use strict';
+const { App, at } = require('./app');
+const { desktop } = require('./browser');
+
+const cases = [
+  ['mouse and keyboard road, Escape as back', async ({ context, url, expect }) => {
+    const app = await App.open(context, url + '?log=debug', { touch: false });
+    // Typing with real key presses, replacing the number.
+    await app.tap(at.home.count);
+    await app.editedInput();
+    await app.page.keyboard.press('Backspace');
+    await app.page.keyboard.type('3');
+    await app.page.keyboard.press('Enter');
+    await app.frames(6);
+    expect(await app.page.evaluate(() => window.rotaselect.audioUnlocked), 'a click unlocked audio');
+    await app.tap(at.home.ok, { settle: 20 });
+
+    // Escape on the titles view is the back key: home.
+    let mark = app.log.mark();
+    await app.back();
+    await app.log.waitFor('showHomeView', { from: mark });
+    await app.tap(at.home.ok, { settle: 20 });
+
+    const titles = ['Tea', 'Coffee', 'Água'];
+    for (let i = 0; i < titles.length; ++i) {
+      await app.tap(at.titles.row(i));
+      await app.editedInput();
+      await app.page.keyboard.press('ControlOrMeta+A');
+      await app.page.keyboard.type(titles[i]);
+      await app.page.keyboard.press('Enter');
+      await app.frames(6);
+    }
+    await app.tap(at.titles.start, { settle: 60 });
+    mark = app.log.mark();
+    await app.spin();
+    const predicted = (await app.log.waitFor('Title OK:', { from: mark })).slice('Title OK:'.length);
+    const shown = (await app.log.waitFor('result:', { from: mark, timeout: 90000 })).slice('result:'.length);
+    expect(predicted === shown, `the result "${shown}" is the predicted option "${predicted}"`);
+    expect(titles.includes(shown), `the result "${shown}" is one of the typed titles`);
+    await app.frames(60);
+
+    // Escape on the result view goes back to the titles; a row takes a click.
+    await app.back();
+    mark = app.log.mark();
+    await app.tap(at.titles.row(0));
+    await app.log.waitFor('cell touched at index: 0', { from: mark, timeout: 20000 });
+  }],
+];
+
+module.exports = { cases, context: desktop };
