@@ -32,7 +32,7 @@ bool AppDelegate::onLaunched()
     if (!view) {
         view = kite::RenderView::create("Rotaselect");
         if (!view) {
-            kite::log("AppDelegate: no render view could be made; the app does not start");
+            KITE_LOG_ERROR("AppDelegate: no render view could be made; the app does not start");
             return false;
         }
         director->setRenderView(view);
@@ -65,7 +65,7 @@ bool AppDelegate::onLaunched()
 
     kite::Scene* scene = HomeScene::createScene();
     if (!scene) {
-        kite::log("AppDelegate: the main scene could not be made; the app does not start");
+        KITE_LOG_ERROR("AppDelegate: the main scene could not be made; the app does not start");
         return false;
     }
     director->runWithScene(scene);

@@ -64,7 +64,7 @@ std::string columnText(sqlite3_stmt* stmt, int column)
 // last code and SQLite's text for it.
 void logFailure(const char* failureFormat, sqlite3* db)
 {
-    if (failureFormat) kite::log(failureFormat, sqlite3_errcode(db), sqlite3_errmsg(db));
+    if (failureFormat) KITE_LOG_ERROR(failureFormat, sqlite3_errcode(db), sqlite3_errmsg(db));
 }
 
 // Runs a script of statements; on failure logs `failureFormat` (when given)
@@ -74,7 +74,7 @@ bool runScript(sqlite3* db, const std::string& script, const char* failureFormat
     char* errorText = nullptr;
     const int result = sqlite3_exec(db, script.c_str(), nullptr, nullptr, &errorText);
     if (result != SQLITE_OK && failureFormat) {
-        kite::log(failureFormat, result, errorText ? errorText : sqlite3_errstr(result));
+        KITE_LOG_ERROR(failureFormat, result, errorText ? errorText : sqlite3_errstr(result));
     }
     sqlite3_free(errorText);
     return result == SQLITE_OK;
@@ -212,8 +212,8 @@ void Database::closeDb()
     // connection and its file handle; a refusal means one was left open.
     const int result = sqlite3_close(pDB);
     if (result != SQLITE_OK) {
-        kite::log("%s:%d: sqlite3_close failed (%d, %s): finalize every statement before closing", __FILE__,
-                  __LINE__, result, sqlite3_errstr(result));
+        KITE_LOG_WARNING("%s:%d: sqlite3_close failed (%d, %s): finalize every statement before closing",
+                         __FILE__, __LINE__, result, sqlite3_errstr(result));
     }
     pDB = nullptr;
 }
@@ -236,7 +236,7 @@ bool Database::checkFile(const char* failureFormat)
         return false;
     }
     if (columnText(check.get(), 0) != "ok") {
-        if (failureFormat) kite::log(failureFormat, SQLITE_CORRUPT, sqlite3_errstr(SQLITE_CORRUPT));
+        if (failureFormat) KITE_LOG_ERROR(failureFormat, SQLITE_CORRUPT, sqlite3_errstr(SQLITE_CORRUPT));
         return false;
     }
     return true;

@@ -9,7 +9,7 @@ void HomeScene::showDrawView()
     // A loaded list can leave fewer options than a wheel needs: the view
     // stays as it is.
     if (numOfOptions < 2) {
-        kite::log("showDrawView: needs at least 2 options, has %d", numOfOptions);
+        KITE_LOG_WARNING("showDrawView: needs at least 2 options, has %d", numOfOptions);
         return;
     }
 

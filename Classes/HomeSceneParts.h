@@ -113,7 +113,7 @@ inline std::string privacyPolicyUrl()
     const std::string page = "web/privacy.html";
     std::string path = kite::FileUtils::getInstance()->fullPathForFilename(page);
     if (path.empty()) {
-        kite::log("privacy page %s not found: nothing is opened", page.c_str());
+        KITE_LOG_WARNING("privacy page %s not found: nothing is opened", page.c_str());
         return {};
     }
     return fileUrl(path);

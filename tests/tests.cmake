@@ -2,7 +2,7 @@
 
 # Engine modules.
 kite_add_test(core_tests
-  SOURCES tests/platform/core/RefTest.cpp tests/platform/core/GeometryTest.cpp
+  SOURCES tests/platform/core/RefTest.cpp tests/platform/core/GeometryTest.cpp tests/platform/core/LogTest.cpp
   LIBS kite_platform)
 kite_add_test(scene_tests
   SOURCES tests/platform/scene/NodeTransformTest.cpp
@@ -77,3 +77,10 @@ kite_add_test(asset_tests SOURCES tests/assets/AssetFilesTest.cpp)
 # their libraries.
 add_test(NAME layer_includes
   COMMAND ${CMAKE_COMMAND} -DROOT=${CMAKE_SOURCE_DIR} -P ${CMAKE_SOURCE_DIR}/cmake/CheckLayers.cmake)
+
+# The desktop program: its options, and its messages when run for real.
+kite_add_test(desktop_tests
+  SOURCES tests/desktop/CommandLineTest.cpp app/desktop/CommandLine.cpp
+  LIBS kite_platform)
+target_include_directories(desktop_tests PRIVATE ${CMAKE_SOURCE_DIR}/app/desktop)
+add_test(NAME desktop_cli COMMAND bash ${CMAKE_SOURCE_DIR}/tests/desktop/cli_test.sh $<TARGET_FILE:rotaselect>)

@@ -1,20 +1,69 @@
 // The desktop entry point: an SDL window driven by the app's object.
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "AppDelegate.h"
+#include "CommandLine.h"
 #include "audio/AudioEngine.h"
 #include "backend/sdl/SdlBackend.h"
+#include "core/Log.h"
 #include "render/TextureCache.h"
 #include "system/Application.h"
 #include "system/Platform.h"
 
-int main()
+#ifndef ROTASELECT_VERSION
+#define ROTASELECT_VERSION ""
+#endif
+
+namespace {
+
+// ROTASELECT_QUIT_AFTER_FRAMES=N ends the app after N frames (scripts and
+// tests that start the real program headless); 0 when unset.
+long framesToRun()
 {
+    const char* value = std::getenv("ROTASELECT_QUIT_AFTER_FRAMES");
+    if (!value || !*value) return 0;
+    char* end = nullptr;
+    const long frames = std::strtol(value, &end, 10);
+    return *end == '\0' && frames > 0 ? frames : 0;
+}
+
+int runFor(kite::Application& app, long frames)
+{
+    if (!app.start()) return 1;
+    for (long i = 0; i < frames && app.step(); ++i) {
+        kite::Platform::get()->waitUntil(app.getNextFrameTime());
+    }
+    app.finish();
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    const CommandLine command = CommandLine::parse(argc, argv, std::getenv("ROTASELECT_LOG"));
+    switch (command.action) {
+        case CommandLine::Action::Help:
+            std::fputs(CommandLine::usage(), stdout);
+            return 0;
+        case CommandLine::Action::Version:
+            std::printf("rotaselect %s\n", ROTASELECT_VERSION);
+            return 0;
+        case CommandLine::Action::Usage:
+            std::fprintf(stderr, "rotaselect: %s\n%s", command.problem.c_str(), CommandLine::usage());
+            return 2;
+        case CommandLine::Action::Run:
+            break;
+    }
+    kite::setLogLevel(command.logLevel);
+    if (!command.problem.empty()) KITE_LOG_WARNING("%s", command.problem.c_str());
+
     // Without a display SDL would quietly draw offscreen: say so instead.
     const std::string problem = kite::sdlDisplayProblem();
     if (!problem.empty()) {
-        std::fprintf(stderr, "%s\n", problem.c_str());
+        KITE_LOG_ERROR("%s", problem.c_str());
         return 1;
     }
 
@@ -22,13 +71,14 @@ int main()
     kite::Platform::set(platform.get());
 
     AppDelegate app;
-    // The window is opened here, so a failure ends the start cleanly; the
-    // app's own request for it then finds it made.
+    // The window is opened here, so a failure (already logged in one line)
+    // ends the start cleanly; the app's own request for it then finds it made.
     if (!platform->createWindow("Rotaselect", app.getSurfaceAttributes())) {
-        std::fprintf(stderr, "Rotaselect could not open its window (see the log above)\n");
+        kite::Platform::set(nullptr);
         return 1;
     }
-    const int code = app.run();
+    const long frames = framesToRun();
+    const int code = frames > 0 ? runFor(app, frames) : app.run();
 
     kite::TextureCache::getInstance()->clear();
     kite::AudioEngine::setInstance(nullptr);

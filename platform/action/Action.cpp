@@ -35,7 +35,7 @@ bool validChildren(const std::vector<FiniteTimeAction*>& actions, const char* wh
 {
     for (FiniteTimeAction* a : actions) {
         if (!KITE_CHECK(a != nullptr, "pass only non-null actions")) {
-            log("%s: null action in the list; nothing was created", where);
+            KITE_LOG_WARNING("Action: %s: null action in the list; nothing was created", where);
             return false;
         }
     }

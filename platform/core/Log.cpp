@@ -12,8 +12,9 @@ std::function<void(const std::string&)>& sink()
     return s;
 }
 bool echoLines = true;
-// Until the desktop's quiet default lands everywhere, every line prints.
-LogLevel threshold = LogLevel::Debug;
+// Quiet by default: a user sees what went wrong, not the trace; the sink
+// (a test's captured log) still gets every line.
+LogLevel threshold = LogLevel::Warning;
 std::function<void(LogLevel, const std::string&)>& output()
 {
     static std::function<void(LogLevel, const std::string&)> o;
@@ -27,9 +28,10 @@ void emit(LogLevel level, std::string line)
         if (output()) {
             output()(level, line);
         } else {
-            std::fwrite(line.data(), 1, line.size(), stdout);
-            std::fputc('\n', stdout);
-            std::fflush(stdout);
+            // Standard error keeps the log apart from anything the program
+            // prints as its answer (--help, --version).
+            std::fwrite(line.data(), 1, line.size(), stderr);
+            std::fputc('\n', stderr);
         }
     }
     if (sink()) sink()(line);

@@ -26,7 +26,8 @@ void logAt(LogLevel level, const char* format, ...)
 #define KITE_LOG_WARNING(...) ::kite::logAt(::kite::LogLevel::Warning, __VA_ARGS__)
 #define KITE_LOG_ERROR(...) ::kite::logAt(::kite::LogLevel::Error, __VA_ARGS__)
 
-// Lines below this level are not printed (they still reach the sink).
+// Lines below this level are not printed (they still reach the sink). The
+// default is Warning.
 void setLogLevel(LogLevel minimumPrinted);
 LogLevel getLogLevel();
 // Where printed lines go; by default standard error. The browser backend
@@ -47,9 +48,12 @@ void setLogSink(std::function<void(const std::string&)> sink);
 // Whether lines are printed at all (on by default).
 void setLogEcho(bool echo);
 
-// Misuse of an engine call: logs where and how to fix it, then the caller returns.
-#define KITE_CHECK(cond, fix)                                                                   \
-    ((cond) ? true                                                                              \
-            : (::kite::log("%s:%d: check failed: %s (%s)", __FILE__, __LINE__, #cond, fix), false))
+// Misuse of an engine call: logs a warning saying where and how to fix it,
+// then the caller returns.
+#define KITE_CHECK(cond, fix)                                                                               \
+    ((cond) ? true                                                                                          \
+            : (::kite::logAt(::kite::LogLevel::Warning, "%s:%d: check failed: %s (%s)", __FILE__, __LINE__, \
+                             #cond, fix),                                                                   \
+               false))
 
 }  // namespace kite

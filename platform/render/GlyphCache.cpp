@@ -132,7 +132,8 @@ int GlyphCache::chainFor(const std::string& fontName)
     if (own >= 0) {
         faces.push_back(own);
     } else {
-        log("Label: font %s not found or not a font; using %s instead", fontName.c_str(), defaultFontFile);
+        KITE_LOG_WARNING("Label: font %s not found or not a font; using %s instead", fontName.c_str(),
+                         defaultFontFile);
     }
     for (const char* fallback : fallbackFiles) {
         FontId id = openByName(fallback);
@@ -146,8 +147,8 @@ int GlyphCache::chainFor(const std::string& fontName)
         chains.push_back(std::move(faces));
         chainChoice.emplace_back();
     } else {
-        log("Label: no font can be opened (%s, or the bundled fonts); text stays invisible",
-            fontName.c_str());
+        KITE_LOG_ERROR("Label: no font can be opened (%s, or the bundled fonts); text stays invisible",
+                       fontName.c_str());
     }
     chainsByName[fontName] = index;
     return index;

@@ -110,7 +110,7 @@ RefPtr<Texture> TextureCache::load(const std::string& file)
     // missing file would otherwise flood the log.
     auto fail = [&](const std::string& why) {
         failed.insert(file);
-        log("Image %s %s: drawing nothing in its place", file.c_str(), why.c_str());
+        KITE_LOG_WARNING("Image: %s %s: drawing nothing in its place", file.c_str(), why.c_str());
         return RefPtr<Texture>();
     };
 

@@ -73,9 +73,10 @@ bool Node::init()
 bool Node::refuseWhileWalking(const char* what) const
 {
     if (walking > 0) {
-        log("%s:%d: %s refused: the child list is being walked (drawn, entered or exited); "
+        KITE_LOG_WARNING(
+            "Node: %s refused: the child list is being walked (drawn, entered or exited); "
             "make the change from an action, a schedule or an event handler instead",
-            __FILE__, __LINE__, what);
+            what);
         return true;
     }
     return false;

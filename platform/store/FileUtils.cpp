@@ -88,7 +88,8 @@ std::string FileUtils::getWritablePath()
         if (!makeDirectories(wanted.substr(0, wanted.size() - 1)) && wanted != failedPath) {
             // Once per directory: callers ask for the path often.
             failedPath = wanted;
-            log("FileUtils: cannot create the data directory %s (%s); settings and lists will not be saved",
+            KITE_LOG_ERROR(
+                "FileUtils: cannot create the data directory %s (%s); settings and lists will not be saved",
                 wanted.c_str(), std::strerror(errno));
         }
         writablePath = wanted;

@@ -271,7 +271,8 @@ void KeyValueStore::load()
         // Nothing says the file is damaged: it may read fine next time, so
         // it stays where it is, untouched, and nothing is written over it.
         writable = false;
-        log("KeyValueStore: %s cannot be read (%s); it is left as it is and the app runs on defaults, "
+        KITE_LOG_ERROR(
+            "KeyValueStore: %s cannot be read (%s); it is left as it is and the app runs on defaults, "
             "nothing will be saved",
             path.c_str(), error.c_str());
         return;
@@ -286,12 +287,14 @@ void KeyValueStore::load()
     // afresh.
     std::string aside = brokenName(path);
     if (::rename(path.c_str(), aside.c_str()) == 0) {
-        log("KeyValueStore: %s cannot be read (damaged: %s); moved aside to %s, starting from defaults", path.c_str(),
-            reason.c_str(), aside.c_str());
+        KITE_LOG_WARNING(
+            "KeyValueStore: %s cannot be read (damaged: %s); moved aside to %s, starting from defaults",
+            path.c_str(), reason.c_str(), aside.c_str());
     } else {
         // Writing now would destroy the only copy: stay in memory instead.
         writable = false;
-        log("KeyValueStore: %s cannot be read (damaged: %s) nor moved aside (%s); starting from defaults, "
+        KITE_LOG_ERROR(
+            "KeyValueStore: %s cannot be read (damaged: %s) nor moved aside (%s); starting from defaults, "
             "nothing will be saved",
             path.c_str(), reason.c_str(), std::strerror(errno));
     }
@@ -446,8 +449,8 @@ bool KeyValueStore::write(bool durable)
     if (!ok) {
         if (!failureLogged) {
             if (FileUtils::getInstance()->isWritablePathUsable()) {
-                log("KeyValueStore: cannot write %s (%s: %s); settings are kept in memory only",
-                    path.c_str(), step, std::strerror(error));
+                KITE_LOG_ERROR("KeyValueStore: cannot write %s (%s: %s); settings are kept in memory only",
+                               path.c_str(), step, std::strerror(error));
             }
             failureLogged = true;
         }

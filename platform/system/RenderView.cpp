@@ -17,7 +17,7 @@ RenderView* RenderView::create(const std::string& name)
     Application* app = Application::getInstance();
     const SurfaceAttributes attributes = app ? app->getSurfaceAttributes() : SurfaceAttributes();
     if (!platform->createWindow(name, attributes)) {
-        log("The window \"%s\" could not be made", name.c_str());
+        KITE_LOG_ERROR("Window: the window \"%s\" could not be made", name.c_str());
         return nullptr;
     }
     auto* view = new (std::nothrow) RenderView();

@@ -63,8 +63,8 @@ bool spawnOpener(const std::string& url)
     int rc = posix_spawnp(&pid, program.c_str(), &actions, nullptr, argv, environ);
     posix_spawn_file_actions_destroy(&actions);
     if (rc != 0) {
-        log("WebOpener: cannot start xdg-open (%s); %s not opened", std::strerror(rc),
-            printable(url).c_str());
+        KITE_LOG_ERROR("WebOpener: cannot start xdg-open (%s); %s not opened", std::strerror(rc),
+                       printable(url).c_str());
         return false;
     }
     // Reap the opener when it ends, without making the frame loop wait.
@@ -104,8 +104,8 @@ bool WebOpener::isAllowed(const std::string& url)
 bool WebOpener::open(const std::string& url)
 {
     if (!isAllowed(url)) {
-        log("WebOpener: refused to open \"%s\": only http, https and file addresses are opened",
-            printable(url).c_str());
+        KITE_LOG_WARNING("WebOpener: refused to open \"%s\": only http, https and file addresses are opened",
+                         printable(url).c_str());
         return false;
     }
     if (auto& handler = handlerSlot()) return handler(url);

@@ -33,7 +33,7 @@ bool RecordingAudioEngine::soundExists(const std::string& file)
 {
     if (FileUtils::getInstance()->isFileExist(file)) return true;
     if (reported.insert(file).second)
-        log("AudioEngine: sound file %s not found; staying silent", file.c_str());
+        KITE_LOG_WARNING("AudioEngine: sound file %s not found; staying silent", file.c_str());
     return false;
 }
 

@@ -2,9 +2,12 @@
 
 #include <SDL.h>
 #include <SDL_mixer.h>
+#include <dlfcn.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdarg>
+#include <cstdio>
 
 #include "core/Log.h"
 #include "store/FileUtils.h"
@@ -18,6 +21,29 @@ constexpr int mixChannels = 32;
 int mixVolume(float volume)
 {
     return static_cast<int>(std::lround(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME));
+}
+
+// ALSA reports every failed probe of a missing sound card on standard error
+// (a dozen "ALSA lib ..." lines); its messages go to the debug log instead.
+extern "C" void alsaToLog(const char* file, int line, const char* function, int, const char* fmt, ...)
+{
+    char text[512];
+    va_list args;
+    va_start(args, fmt);
+    std::vsnprintf(text, sizeof text, fmt, args);
+    va_end(args);
+    log("AudioEngine: ALSA %s:%d (%s): %s", file ? file : "", line, function ? function : "", text);
+}
+
+void quietenAlsa()
+{
+    using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+    using SetHandler = int (*)(Handler);
+    // The library SDL opens itself when it probes ALSA; the handle is kept
+    // so the handler stays installed for the life of the process.
+    static void* alsa = dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);
+    if (!alsa) return;
+    if (auto set = reinterpret_cast<SetHandler>(dlsym(alsa, "snd_lib_error_set_handler"))) set(alsaToLog);
 }
 
 }  // namespace
@@ -50,6 +76,7 @@ SdlAudioEngine::~SdlAudioEngine()
 
 bool SdlAudioEngine::openDevice()
 {
+    quietenAlsa();
     Mix_Init(MIX_INIT_MP3 | MIX_INIT_OGG);
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0 &&
         Mix_OpenAudio(MIX_DEFAULT_FREQUENCY, MIX_DEFAULT_FORMAT, 2, 2048) == 0) {
@@ -64,11 +91,12 @@ bool SdlAudioEngine::openDevice()
     SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0 &&
         Mix_OpenAudio(MIX_DEFAULT_FREQUENCY, MIX_DEFAULT_FORMAT, 2, 2048) == 0) {
-        log("AudioEngine: no audio device (%s); playing silently on the dummy driver", reason.c_str());
+        KITE_LOG_WARNING("AudioEngine: no audio device (%s); playing silently on the dummy driver",
+                         reason.c_str());
         return true;
     }
-    log("AudioEngine: no audio device (%s) and no dummy driver (%s); sound is off", reason.c_str(),
-        SDL_GetError());
+    KITE_LOG_ERROR("AudioEngine: no audio device (%s) and no dummy driver (%s); sound is off", reason.c_str(),
+                   SDL_GetError());
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return false;
 }
@@ -82,7 +110,8 @@ std::string SdlAudioEngine::getDriverName() const
 void SdlAudioEngine::reportMissing(const std::string& file, const char* why)
 {
     // Once per file: a button that clicks a missing sound must not fill the log.
-    if (reported.insert(file).second) log("AudioEngine: sound file %s %s; staying silent", file.c_str(), why);
+    if (reported.insert(file).second)
+        KITE_LOG_WARNING("AudioEngine: sound file %s %s; staying silent", file.c_str(), why);
 }
 
 Mix_Chunk* SdlAudioEngine::chunkFor(const std::string& file)
@@ -161,7 +190,7 @@ void SdlAudioEngine::playBackgroundMusic(const std::string& file, bool loop)
     }
     Mix_VolumeMusic(mixVolume(musicVolume));
     if (Mix_PlayMusic(music, loop ? -1 : 0) != 0)
-        log("AudioEngine: cannot play %s (%s)", file.c_str(), Mix_GetError());
+        KITE_LOG_WARNING("AudioEngine: cannot play %s (%s)", file.c_str(), Mix_GetError());
 }
 
 void SdlAudioEngine::stopBackgroundMusic()

@@ -27,7 +27,7 @@ SdlFontRasterizer::SdlFontRasterizer()
 {
     // TTF_Init counts its callers, so this pairs with the TTF_Quit below.
     ready = TTF_Init() == 0;
-    if (!ready) log("SdlFontRasterizer: SDL_ttf cannot start (%s); text stays invisible", TTF_GetError());
+    if (!ready) KITE_LOG_ERROR("Fonts: SDL_ttf cannot start (%s); text stays invisible", TTF_GetError());
 }
 
 SdlFontRasterizer::~SdlFontRasterizer()
@@ -52,7 +52,7 @@ FontId SdlFontRasterizer::openFont(const std::string& path)
     if (f.reference) {
         TTF_SetFontHinting(f.reference, TTF_HINTING_NONE);
     } else {
-        log("SdlFontRasterizer: %s is not a font SDL_ttf can read (%s)", path.c_str(), TTF_GetError());
+        KITE_LOG_WARNING("Fonts: %s is not a font SDL_ttf can read (%s)", path.c_str(), TTF_GetError());
     }
     faces.push_back(std::move(f));
     return faces.back().reference ? static_cast<FontId>(faces.size() - 1) : -1;

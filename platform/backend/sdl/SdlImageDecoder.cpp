@@ -46,7 +46,7 @@ bool SdlImageDecoder::savePng(const std::string& path, const Image& image)
                                            image.height, 32, image.width * 4, SDL_PIXELFORMAT_RGBA8888);
     if (!s) return false;
     const bool ok = IMG_SavePNG(s, path.c_str()) == 0;
-    if (!ok) log("Writing %s failed: %s", path.c_str(), IMG_GetError());
+    if (!ok) KITE_LOG_ERROR("Image: writing %s failed: %s", path.c_str(), IMG_GetError());
     SDL_FreeSurface(s);
     return ok;
 }

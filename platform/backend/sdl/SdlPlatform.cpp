@@ -50,7 +50,8 @@ void chooseWindowSize(int& w, int& h)
             h = gh;
             return;
         }
-        log("ROTASELECT_WINDOW_SIZE=%s is not WIDTHxHEIGHT; using the default size", given);
+        KITE_LOG_WARNING("Window: ROTASELECT_WINDOW_SIZE=%s is not WIDTHxHEIGHT; using the default size",
+                         given);
     }
     h = 1024;
     SDL_Rect usable;
@@ -58,6 +59,32 @@ void chooseWindowSize(int& w, int& h)
         h = std::min(h, usable.h * 9 / 10);
     }
     w = h * 3 / 4;
+}
+
+// Unless SDL_VIDEODRIVER says otherwise, only the window systems the
+// environment names are tried: a DISPLAY with no server behind it must fail,
+// not fall through to an offscreen driver and run with no window.
+void chooseVideoDrivers()
+{
+    if (envSet("SDL_VIDEODRIVER")) return;
+    std::string drivers;
+    if (envSet("DISPLAY")) drivers = "x11";
+    if (envSet("WAYLAND_DISPLAY")) drivers += drivers.empty() ? "wayland" : ",wayland";
+    if (!drivers.empty()) SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
+}
+
+std::string displayName()
+{
+    std::string name;
+    if (envSet("DISPLAY")) name = std::string("DISPLAY=") + std::getenv("DISPLAY");
+    if (envSet("WAYLAND_DISPLAY")) {
+        name += (name.empty() ? "WAYLAND_DISPLAY=" : " or WAYLAND_DISPLAY=") +
+                std::string(std::getenv("WAYLAND_DISPLAY"));
+    }
+    if (name.empty())
+        name = std::string("of SDL_VIDEODRIVER=") +
+               (envSet("SDL_VIDEODRIVER") ? std::getenv("SDL_VIDEODRIVER") : "");
+    return name;
 }
 
 void setSearchPaths()
@@ -111,7 +138,6 @@ SdlPlatform::SdlPlatform()
     setSearchPaths();
     installSdlImages();
     installSdlFonts();
-    installSdlAudio();
 }
 
 SdlPlatform::~SdlPlatform()
@@ -132,8 +158,9 @@ bool SdlPlatform::createWindow(const std::string& title, const SurfaceAttributes
         return true;
     }
     if (!videoReady) {
+        chooseVideoDrivers();
         if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-            log("SDL could not start its video: %s", SDL_GetError());
+            KITE_LOG_ERROR("Window: cannot reach the display %s (%s)", displayName().c_str(), SDL_GetError());
             return false;
         }
         videoReady = true;
@@ -151,7 +178,7 @@ bool SdlPlatform::createWindow(const std::string& title, const SurfaceAttributes
     window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
                               SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!window) {
-        log("The window could not be opened: %s", SDL_GetError());
+        KITE_LOG_ERROR("Window: the window could not be opened: %s", SDL_GetError());
         return false;
     }
     const char* wanted = std::getenv("SDL_RENDER_DRIVER");
@@ -161,10 +188,13 @@ bool SdlPlatform::createWindow(const std::string& title, const SurfaceAttributes
         window = nullptr;
         return false;
     }
-    log("Window %d x %d pixels, renderer %s", static_cast<int>(getFramePixels().width),
+    log("Window: %d x %d pixels, renderer %s", static_cast<int>(getFramePixels().width),
         static_cast<int>(getFramePixels().height), renderer->getName());
     // Text events flow only while a text field has focus.
     SDL_StopTextInput();
+    // Sound starts once there is a window, so a start that fails for want of
+    // a display says only that.
+    installSdlAudio();
     return true;
 }
 

@@ -57,7 +57,7 @@ std::unique_ptr<SdlRenderer> SdlRenderer::createForWindow(SDL_Window* window, bo
     if (!software) r = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
     if (!r) r = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
     if (!r) {
-        log("No renderer for the window: %s", SDL_GetError());
+        KITE_LOG_ERROR("Renderer: no renderer for the window: %s", SDL_GetError());
         return nullptr;
     }
     return std::make_unique<SdlRenderer>(r, nullptr);
@@ -68,12 +68,12 @@ std::unique_ptr<SdlRenderer> SdlRenderer::createForMemory(int width, int height)
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
     SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
     if (!s) {
-        log("No %d x %d frame in memory: %s", width, height, SDL_GetError());
+        KITE_LOG_ERROR("Renderer: no %d x %d frame in memory: %s", width, height, SDL_GetError());
         return nullptr;
     }
     SDL_Renderer* r = SDL_CreateSoftwareRenderer(s);
     if (!r) {
-        log("No software renderer: %s", SDL_GetError());
+        KITE_LOG_ERROR("Renderer: no software renderer: %s", SDL_GetError());
         SDL_FreeSurface(s);
         return nullptr;
     }
@@ -98,7 +98,7 @@ SDL_Texture* SdlRenderer::makeStatic(int width, int height, const std::uint32_t*
     SDL_Texture* t =
         SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA8888, SDL_TEXTUREACCESS_STATIC, width, height);
     if (!t) {
-        log("No %d x %d texture: %s", width, height, SDL_GetError());
+        KITE_LOG_WARNING("Renderer: no %d x %d texture: %s", width, height, SDL_GetError());
         return nullptr;
     }
     SDL_UpdateTexture(t, nullptr, rgba, width * 4);
@@ -138,7 +138,7 @@ RefPtr<Texture> SdlRenderer::createTargetTexture(int width, int height)
     SDL_Texture* t =
         SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, width, height);
     if (!t) {
-        log("No %d x %d target texture: %s", width, height, SDL_GetError());
+        KITE_LOG_WARNING("Renderer: no %d x %d target texture: %s", width, height, SDL_GetError());
         return nullptr;
     }
     // What is drawn into a target has its colour multiplied by alpha; drawn
@@ -159,7 +159,7 @@ void SdlRenderer::setTarget(Texture* texture)
     savedClips[target.get()] = clips;
     auto* sdl = static_cast<SdlTexture*>(texture);
     if (SDL_SetRenderTarget(renderer, sdl ? sdl->get() : nullptr) != 0) {
-        log("Drawing into a texture failed: %s", SDL_GetError());
+        KITE_LOG_WARNING("Renderer: drawing into a texture failed: %s", SDL_GetError());
     }
     target = texture;
     auto saved = savedClips.find(texture);
@@ -286,7 +286,7 @@ bool SdlRenderer::readPixels(std::vector<std::uint32_t>& rgba, int& width, int& 
     if (width <= 0 || height <= 0) return false;
     rgba.assign(static_cast<std::size_t>(width) * height, 0);
     if (SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_RGBA8888, rgba.data(), width * 4) != 0) {
-        log("Reading the frame failed: %s", SDL_GetError());
+        KITE_LOG_WARNING("Renderer: reading the frame failed: %s", SDL_GetError());
         return false;
     }
     return true;
