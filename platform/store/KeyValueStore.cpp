@@ -87,7 +87,9 @@ ReadResult readFile(const std::string& path, std::string& bytes, std::string& er
         if (fd >= 0 || errno != EINTR) break;
     }
     if (fd < 0) {
-        if (errno == ENOENT) return ReadResult::Missing;
+        // A missing data directory (or a file in its place, which FileUtils
+        // has already reported) means there is no settings file yet.
+        if (errno == ENOENT || errno == ENOTDIR) return ReadResult::Missing;
         error = std::strerror(errno);
         return ReadResult::Unreadable;
     }
