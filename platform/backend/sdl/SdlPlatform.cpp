@@ -422,7 +422,8 @@ void SdlPlatform::stopTextInput()
 
 void SdlPlatform::setClipboardText(const std::string& text)
 {
-    if (SDL_SetClipboardText(text.c_str()) != 0) log("The clipboard could not be set: %s", SDL_GetError());
+    if (SDL_SetClipboardText(text.c_str()) != 0)
+        KITE_LOG_WARNING("Window: the clipboard could not be set: %s", SDL_GetError());
 }
 
 void SdlPlatform::setCursor(Cursor shape)
