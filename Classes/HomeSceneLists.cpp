@@ -109,6 +109,8 @@ void HomeScene::addLoadPopup()
             kite::format("%d. %s", i + 1, list->getTitle().c_str()), "Arial", 70);
         text->setColor(Config::color3());
         text->setDimensions(610, 80);
+        // One line: a name too long for the row ends with an ellipsis.
+        text->setMaxLines(1);
         text->setAlignment(kite::TextHAlignment::Left, kite::TextVAlignment::Top);
         kite::LabelMenuItem* row =
             kite::LabelMenuItem::create(text, [this, list](kite::Ref*) { loadOptionList(list); });
@@ -121,6 +123,13 @@ void HomeScene::addLoadPopup()
         addButton(
             Config::themePath("icon-delete.png"), [this, list](kite::Ref*) { removeOptionList(list); },
             kite::Vec2(120, y - 45), content);
+    }
+
+    if (n == 0) {
+        kite::Label* empty = kite::Label::createWithSystemFont("No saved lists yet", "Arial", 60);
+        empty->setColor(Config::color3());
+        empty->setPosition(475, 50 + viewHeight / 2);
+        panel->addChild(empty);
     }
 
     addPopup(panel, currentView);
@@ -150,6 +159,13 @@ void HomeScene::loadOptionList(OptionList* list)
 void HomeScene::removeOptionList(OptionList* list)
 {
     database->removeOptionList(list->getId());
+    // The rebuilt list shows the same rows as before the delete: the
+    // distance scrolled from the top is kept, within the new list's range.
+    const float fromTop =
+        loadListView ? loadListView->getContentOffset().y - loadListView->minContainerOffset().y : 0;
     removeAllPopup();
     addLoadPopup();
+    const kite::Vec2 top = loadListView->minContainerOffset();
+    loadListView->setContentOffset(
+        kite::Vec2(0, std::min(top.y + fromTop, loadListView->maxContainerOffset().y)), false);
 }

@@ -297,7 +297,38 @@ void Label::relayout()
     };
     useFontMetrics(cache->primaryFont(chain));
 
-    auto wrapParagraph = [&]() {
+    // The last line a line limit allows, when more text follows it, is
+    // filled character by character and ends with an ellipsis (so one long
+    // word is cut inside the word); nothing after it is laid out.
+    truncated = false;
+    constexpr char32_t ellipsis = 0x2026;
+    auto endWithEllipsis = [&](std::size_t start) {
+        const FontId f = cache->fontFor(chain, ellipsis);
+        useFontMetrics(f);
+        const float ellipsisWidth = cache->advance(f, ellipsis) * fontSize;
+        const std::size_t n = paragraph.size();
+        Line line;
+        line.begin = glyphs.size();
+        float x = 0;
+        for (std::size_t i = start; i < n; ++i) {
+            if (wrapWidth > 0 && x + paragraph[i].advance + ellipsisWidth > wrapWidth + widthSlack) break;
+            PlacedGlyph g = paragraph[i];
+            g.x = x;
+            x += g.advance;
+            glyphs.push_back(g);
+        }
+        while (glyphs.size() > line.begin && isSpace(glyphs.back().codepoint)) {
+            x = glyphs.back().x;
+            glyphs.pop_back();
+        }
+        glyphs.push_back(PlacedGlyph{ellipsis, f, x, 0, ellipsisWidth});
+        line.end = glyphs.size();
+        line.width = x + ellipsisWidth;
+        lineRanges.push_back(line);
+        truncated = true;
+    };
+
+    auto wrapParagraph = [&](bool moreFollows) {
         const std::size_t n = paragraph.size();
         std::size_t start = 0;
         do {
@@ -317,6 +348,14 @@ void Label::relayout()
                 if (isSpace(g.codepoint) ||
                     (i + 1 < n && canBreakBetween(g.codepoint, paragraph[i + 1].codepoint))) {
                     breakAt = i + 1;
+                }
+            }
+            if (maxLines > 0 && lineRanges.size() + 1 == static_cast<std::size_t>(maxLines)) {
+                std::size_t rest = end;
+                while (rest < n && isSpace(paragraph[rest].codepoint)) ++rest;
+                if (rest < n || moreFollows) {
+                    endWithEllipsis(start);
+                    break;
                 }
             }
             Line line;
@@ -345,7 +384,8 @@ void Label::relayout()
         char32_t c = codepoints[i];
         any = true;
         if (c == '\n') {
-            wrapParagraph();
+            wrapParagraph(true);
+            if (truncated) break;
             continue;
         }
         if (c == '\t') c = ' ';
@@ -357,9 +397,7 @@ void Label::relayout()
         lastFont = f;
         paragraph.push_back(PlacedGlyph{c, f, 0, 0, cache->advance(f, c) * fontSize});
     }
-    if (any) wrapParagraph();
-    truncated = false;
-    if (maxLines > 0 && lineRanges.size() > static_cast<std::size_t>(maxLines)) truncateLines(wrapWidth);
+    if (any && !truncated) wrapParagraph(false);
 
     // Vertical placement: baselines one line height apart, the first one the
     // tallest ascent below the top.
@@ -392,30 +430,6 @@ void Label::relayout()
 
     setContentSize(Size(boxWidth, boxHeight));
     markContentDirty();
-}
-
-void Label::truncateLines(float wrapWidth)
-{
-    truncated = true;
-    lineRanges.resize(static_cast<std::size_t>(maxLines));
-    Line& last = lineRanges.back();
-    glyphs.resize(last.end);
-
-    GlyphCache* cache = GlyphCache::getInstance();
-    constexpr char32_t ellipsis = 0x2026;
-    const FontId font = cache->fontFor(chain, ellipsis);
-    const float ellipsisWidth = cache->advance(font, ellipsis) * fontSize;
-    // Characters give way from the end until the ellipsis fits, and a space
-    // before it goes too; a line too narrow for any keeps the ellipsis alone.
-    // Pen positions still start at 0 on each line here.
-    auto lineWidth = [&] { return glyphs.size() > last.begin ? glyphs.back().x + glyphs.back().advance : 0.0f; };
-    while (glyphs.size() > last.begin && wrapWidth > 0 && lineWidth() + ellipsisWidth > wrapWidth + widthSlack)
-        glyphs.pop_back();
-    while (glyphs.size() > last.begin && isSpace(glyphs.back().codepoint)) glyphs.pop_back();
-    const float x = lineWidth();
-    glyphs.push_back(PlacedGlyph{ellipsis, font, x, 0, ellipsisWidth});
-    last.end = glyphs.size();
-    last.width = x + ellipsisWidth;
 }
 
 void Label::rasterise(Renderer& renderer, float pixelScale)

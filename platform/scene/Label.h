@@ -49,8 +49,9 @@ public:
     void setMaxLineWidth(float width);
     float getMaxLineWidth() const { return maxLineWidth; }
     // At most this many lines are laid out; when the text needs more, the
-    // last kept line ends with an ellipsis (characters give way to it so it
-    // stays within the wrap width). 0: no limit. getString stays the whole text.
+    // last kept line is filled with as many characters as fit before an
+    // ellipsis (inside the wrap width). 0: no limit. getString stays the
+    // whole text.
     void setMaxLines(int count);
     int getMaxLines() const { return maxLines; }
     // True when lines were dropped for the line limit.
@@ -108,8 +109,6 @@ private:
     // Lays the text out at once (measuring only), so the content size is
     // right as soon as a setter returns; the texture is made when drawn.
     void relayout();
-    // Drops the lines past the limit and ends the last one with an ellipsis.
-    void truncateLines(float wrapWidth);
     void rasterise(Renderer& renderer, float pixelScale);
     // A fixed box cuts what overflows it; free text gets a margin around its
     // content for the strokes that reach past their advances.

@@ -303,6 +303,91 @@ TEST_F(HomeSceneListsTest, OddNamesAreSavedAndListedInsideTheirRowBox)
     }
 }
 
+// A name too long for its row shows on one line that ends with an ellipsis;
+// one long word is cut inside the word rather than leaving only the number.
+TEST_F(HomeSceneListsTest, LongNamesEndWithAnEllipsisInsideTheirRow)
+{
+    const std::vector<std::string> names = {std::string(300, 'W'),
+                                            "many short words that go on and on past the end of the row",
+                                            "今天晚上吃什么今天晚上吃什么今天晚上吃什么",
+                                            "Pizza 披萨 피자 Pizza 披萨 피자 Pizza 披萨 피자", "short"};
+    std::vector<std::pair<std::string, std::vector<std::string>>> lists;
+    for (const std::string& name : names) lists.push_back({name, {"a", "b"}});
+    addLists(lists);
+    enterTitlesFor(3);
+    openLoad();
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        const std::string text = std::to_string(i + 1) + ". " + names[i];
+        SCOPED_TRACE(text);
+        kite::LabelMenuItem* item = row(text);
+        ASSERT_NE(item, nullptr);
+        kite::Label* label = item->getLabel();
+        ASSERT_EQ(label->getLineCount(), 1);
+        const std::string line = label->getLines().front();
+        const bool cut = names[i] != "short";
+        EXPECT_EQ(label->isTruncated(), cut);
+        if (cut) {
+            EXPECT_TRUE(line.ends_with("…"));
+            // More than the number shows.
+            EXPECT_GT(line.size(), std::to_string(i + 1).size() + 2 + std::string("…").size());
+            EXPECT_EQ(text.rfind(line.substr(0, line.size() - std::string("…").size()), 0), 0u);
+        }
+        // The row's box cuts the drawing at its height; every glyph lies
+        // within its width.
+        EXPECT_EQ(label->getContentSize(), kite::Size(610, 80));
+        for (const kite::Label::Glyph& g : label->getGlyphs()) {
+            EXPECT_GE(g.box.getMinX(), 0);
+            EXPECT_LE(g.box.getMaxX(), 610.01f);
+        }
+    }
+}
+
+TEST_F(HomeSceneListsTest, AnEmptyListSaysSo)
+{
+    enterTitlesFor(3);
+    openLoad();
+    EXPECT_TRUE(rows().empty());
+    kite::Label* empty = label("No saved lists yet");
+    ASSERT_NE(empty, nullptr);
+    EXPECT_TRUE(shown(empty));
+
+    addLists({{"a", {"1", "2"}}});
+    harness.key(kite::KeyCode::Back);
+    openLoad();
+    EXPECT_EQ(label("No saved lists yet"), nullptr);
+}
+
+// Deleting a row far down the list leaves the rows around it where they
+// were, rather than jumping back to the top.
+TEST_F(HomeSceneListsTest, AfterADeleteTheListKeepsItsScrollPosition)
+{
+    std::vector<std::pair<std::string, std::vector<std::string>>> lists;
+    for (int i = 1; i <= 20; ++i) lists.push_back({"list " + std::to_string(i), {"a", "b"}});
+    addLists(lists);
+    enterTitlesFor(3);
+    openLoad();
+    kite::ScrollView* list = scene()->getLoadListView();
+    const float top = list->minContainerOffset().y;
+    list->setContentOffset(kite::Vec2(0, top + 130 * 8), false);
+    harness.frame();
+
+    kite::ImageMenuItem* icon = deleteIconOf("12. list 12");
+    ASSERT_NE(icon, nullptr);
+    const float rowY = worldCentre(row("11. list 11")).y;
+    harness.tap(worldCentre(icon));
+    list = scene()->getLoadListView();
+    ASSERT_EQ(rows().size(), 19u);
+    EXPECT_NEAR(worldCentre(row("11. list 11")).y, rowY, 0.5f);
+    EXPECT_NEAR(list->getContentOffset().y - list->minContainerOffset().y, 130 * 8, 0.5f);
+
+    // At the very end the list stays at its end.
+    list->setContentOffset(kite::Vec2(0, 0), false);
+    harness.frame();
+    harness.tap(worldCentre(deleteIconOf("19. list 20")));
+    list = scene()->getLoadListView();
+    EXPECT_FLOAT_EQ(list->getContentOffset().y, 0);
+}
+
 TEST_F(HomeSceneListsTest, ADatabaseThatCannotBeReadShowsAnEmptyListAndTheAppGoesOn)
 {
     const std::string file = kite::FileUtils::getInstance()->getWritablePath() + "option.db";

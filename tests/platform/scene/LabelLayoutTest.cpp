@@ -122,6 +122,12 @@ TEST_F(LabelLayout, ALineLimitEndsTheLastKeptLineWithAnEllipsis)
         {"words", "abc abc abc abc", "Arial", "abc abc", 1, {"abc a…"}},
         {"two of three lines", "abc abc abc", "Arial", "abc", 2, {"abc", "a…"}},
         {"one long word is cut inside it", "abcdefghijklmnop", "Arial", "abcdefg", 1, {"abcd…"}},
+        {"a long word after a short one fills the line",
+         "1. abcdefghijklmnop",
+         "Arial",
+         "1. abcdefg",
+         1,
+         {"1. abcd…"}},
         {"CJK", "中文中文中文", appFont, "中文中", 1, {"中文…"}},
         {"hard line breaks", "abc\nabc\nabc", "Arial", "", 2, {"abc", "abc…"}},
     };
