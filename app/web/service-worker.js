@@ -6,16 +6,17 @@
 // - Pictures, sounds and fonts are cache-first: they are fetched once, the
 //   first time the app asks for them (another theme's pictures and music when
 //   that theme is first chosen), and then served from the cache.
-// - On install the app shell is cached; the page (sw-register.js) then names
-//   every file it has loaded so far (the boot set), so those are cached too
-//   although they were fetched before this worker took over.
+// - On install the app shell is cached with what the first view needs and
+//   the page fetched before this worker took over: every asset that
+//   assets.txt lists except other themes' pictures and music and the CJK
+//   fallback font, which are cached when first asked for.
 // Bump VERSION when the assets change: the old cache is dropped on activate.
 'use strict';
 
 const VERSION = '1';
 const CACHE = `rotaselect-${VERSION}`;
 const SHELL = [
-  './', 'index.html', 'manifest.webmanifest', 'sw-register.js',
+  './', 'index.html', 'manifest.webmanifest', 'assets.txt',
   'rotaselect.js', 'rotaselect.wasm',
   'icons/icon-192.png', 'icons/icon-512.png', 'icons/icon-maskable-512.png', 'icons/icon.svg',
 ];
@@ -33,8 +34,30 @@ async function cacheAll(cache, urls) {
   }));
 }
 
+const FIRST_THEME = 'default';
+
+// assets.txt holds "name<TAB>bytes" a line.
+async function bootAssets() {
+  try {
+    const response = await fetch('assets.txt', { cache: 'no-cache' });
+    if (!response.ok) return [];
+    const names = (await response.text()).split('\n').map((line) => line.split('\t')[0]).filter(Boolean);
+    return names.filter((name) => {
+      const parts = name.split('/');
+      if ((parts[0] === 'images' || parts[0] === 'sounds') && parts.length === 3) return parts[1] === FIRST_THEME;
+      return !/^fonts\/DroidSansFallback/.test(name);
+    }).map((name) => name.split('/').map(encodeURIComponent).join('/'));
+  } catch (e) {
+    return [];
+  }
+}
+
 self.addEventListener('install', (event) => {
-  event.waitUntil(caches.open(CACHE).then((cache) => cacheAll(cache, SHELL)).then(() => self.skipWaiting()));
+  event.waitUntil((async () => {
+    const cache = await caches.open(CACHE);
+    await cacheAll(cache, SHELL.concat(await bootAssets()));
+    await self.skipWaiting();
+  })());
 });
 
 self.addEventListener('activate', (event) => {
@@ -46,31 +69,12 @@ self.addEventListener('activate', (event) => {
   })());
 });
 
-self.addEventListener('message', (event) => {
-  const data = event.data || {};
-  if (data.type !== 'cache-urls' || !Array.isArray(data.urls)) return;
-  const own = data.urls.filter((u) => {
-    try {
-      return new URL(u, self.registration.scope).origin === self.location.origin;
-    } catch (e) {
-      return false;
-    }
-  });
-  event.waitUntil(caches.open(CACHE).then(async (cache) => {
-    const missing = [];
-    for (const url of own) {
-      if (!(await cache.match(url))) missing.push(url);
-    }
-    await cacheAll(cache, missing);
-  }));
-});
-
 // The page and the module: what changes with each build.
 function isShell(url) {
   const scope = new URL(self.registration.scope);
   if (!url.pathname.startsWith(scope.pathname)) return false;
   const rest = url.pathname.slice(scope.pathname.length);
-  return rest === '' || (!rest.includes('/') && /\.(html|js|wasm|webmanifest)$/.test(rest));
+  return rest === '' || (!rest.includes('/') && /\.(html|js|wasm|webmanifest|txt)$/.test(rest));
 }
 
 async function networkFirst(request) {

@@ -187,10 +187,11 @@ const cases = [
     await spinToResult(app, expect);
     await app.back();
     await onTitlesView(app, 2);
-    // Titles -> home -> the page is left.
+    // Titles -> home -> the app ends (the page is left, or says it closed).
     await app.back();
     await app.page.evaluate(() => history.back());
-    await app.page.waitForURL((u) => !u.href.startsWith(url), { timeout: 20000 });
+    await app.page.waitForFunction((u) => !location.href.startsWith(u) || (window.rotaselect && window.rotaselect.closed),
+      url, { timeout: 20000 });
   }],
 
   ['a reload in the middle of a session loses nothing committed', async ({ context, url, expect }) => {

@@ -1,0 +1,163 @@
+// The browser bench of the web build (a bench, not a test):
+//   bash scripts/test-web.sh builds the site; then
+//   node bench/web/bench.js [build-web/site]
+// It re-runs itself pinned to two cores (taskset -c 0,1), opens the app in
+// headless Chromium at 768 x 1024 CSS pixels at 2x (a 1536 x 2048 canvas, so
+// the wheel is about 1100 pixels across), drives it as a user would (types
+// the count, OK, Start, a drag) and prints one table: frame intervals and
+// main-thread work per frame while a wheel of 8, 100 and 999 options spins;
+// the same for the limit (one rotated 1100-pixel picture drawn per frame on a
+// bare canvas) as a ratio; time and bytes to the first interactive home
+// view; the page's memory at 999 options.
+'use strict';
+const path = require('path');
+const { spawnSync } = require('child_process');
+
+if (!process.env.ROTASELECT_BENCH_PINNED) {
+  const r = spawnSync('taskset', ['-c', '0,1', process.execPath, __filename, ...process.argv.slice(2)], {
+    stdio: 'inherit', env: { ...process.env, ROTASELECT_BENCH_PINNED: '1' },
+  });
+  process.exit(r.status === null ? 1 : r.status);
+}
+
+const tests = path.join(__dirname, '../../tests/web');
+const { startServer } = require(path.join(tests, 'server'));
+const { launch } = require(path.join(tests, 'browser'));
+const { App, at } = require(path.join(tests, 'app'));
+
+const site = path.resolve(process.argv[2] || path.join(__dirname, '../../build-web/site'));
+const view = { viewport: { width: 768, height: 1024 }, deviceScaleFactor: 2 };
+const sampleFrames = 150;
+
+// rAF timestamps and main-thread task time over the next `frames` frames.
+async function measureFrames(page, cdp, frames) {
+  const metric = async () => {
+    const { metrics } = await cdp.send('Performance.getMetrics');
+    return Object.fromEntries(metrics.map((m) => [m.name, m.value]));
+  };
+  const before = await metric();
+  const stamps = await page.evaluate((n) => new Promise((resolve) => {
+    const t = [];
+    const step = (ts) => {
+      t.push(ts);
+      if (t.length > n) resolve(t);
+      else requestAnimationFrame(step);
+    };
+    requestAnimationFrame(step);
+  }), frames);
+  const after = await metric();
+  const intervals = stamps.slice(1).map((t, i) => t - stamps[i]);
+  const sorted = [...intervals].sort((a, b) => a - b);
+  const span = stamps[stamps.length - 1] - stamps[0];
+  return {
+    fps: (intervals.length * 1000) / span,
+    p50: sorted[Math.floor(sorted.length * 0.5)],
+    p95: sorted[Math.floor(sorted.length * 0.95)],
+    max: sorted[sorted.length - 1],
+    over50: intervals.filter((d) => d > 50).length,
+    frames: intervals.length,
+    taskMs: ((after.TaskDuration - before.TaskDuration) * 1000) / intervals.length,
+    scriptMs: ((after.ScriptDuration - before.ScriptDuration) * 1000) / intervals.length,
+    heapMB: after.JSHeapUsedSize / 1048576,
+  };
+}
+
+// A bare canvas of the same size drawing one rotated wheel picture per frame:
+// what any spin frame costs at least on this machine.
+const limitPage = `<!doctype html><body style="margin:0"><canvas id=c width=1536 height=2048
+ style="width:768px;height:1024px"></canvas><script>
+const c = document.getElementById('c'), g = c.getContext('2d');
+const w = new OffscreenCanvas(1100, 1100), wg = w.getContext('2d');
+for (let i = 0; i < 999; ++i) {
+  wg.beginPath(); wg.moveTo(550, 550); wg.arc(550, 550, 550, i / 999 * 6.2832, (i + 1) / 999 * 6.2832);
+  wg.fillStyle = 'hsl(' + (i * 37 % 360) + ',60%,70%)'; wg.fill();
+}
+let a = 0;
+(function frame() {
+  a += 0.05; g.fillStyle = '#e9efe1'; g.fillRect(0, 0, 1536, 2048);
+  g.save(); g.translate(768, 1100); g.rotate(a); g.drawImage(w, -550, -550); g.restore();
+  requestAnimationFrame(frame);
+})();
+</script>`;
+
+async function spinRun(browser, url, count) {
+  const context = await browser.newContext(view);
+  const app = await App.open(context, url, { touch: false });
+  const cdp = await context.newCDPSession(app.page);
+  await cdp.send('Performance.enable');
+  await app.typeInto(at.home.count, String(count));
+  await app.tap(at.home.ok, { settle: 20 });
+  await app.tap(at.titles.start, { settle: 90 });
+  const idle = await measureFrames(app.page, cdp, 60);
+  await app.spin();
+  const spinning = await measureFrames(app.page, cdp, sampleFrames);
+  const memory = await app.page.evaluate(() => {
+    const m = performance.memory;
+    const wasm = typeof Module !== 'undefined' && Module.HEAP8 ? Module.HEAP8.length : 0;
+    return { js: m ? m.usedJSHeapSize : 0, wasm };
+  });
+  await context.close();
+  return { idle, spinning, memory };
+}
+
+async function firstLoad(browser, site) {
+  const server = await startServer(site);
+  const context = await browser.newContext(view);
+  const page = await context.newPage();
+  await page.goto(server.url);
+  await page.waitForFunction(() => window.rotaselect && window.rotaselect.ready, null, { timeout: 90000 });
+  const ms = await page.evaluate(async () => {
+    await window.rotaselect.ready;
+    return performance.now();
+  });
+  const bytes = server.state.bytes;
+  await context.close();
+  await server.close();
+  return { ms, bytes };
+}
+
+async function main() {
+  const browser = await launch();
+  const rows = [];
+  const fmt = (x, d = 1) => (x === undefined ? '-' : x.toFixed(d));
+  try {
+    const load = await firstLoad(browser, site);
+    const server = await startServer(site);
+    const results = {};
+    for (const n of [8, 100, 999]) results[n] = await spinRun(browser, server.url, n);
+    await server.close();
+
+    const limitContext = await browser.newContext(view);
+    const limit = await limitContext.newPage();
+    await limit.setContent(limitPage);
+    const limitCdp = await limitContext.newCDPSession(limit);
+    await limitCdp.send('Performance.enable');
+    const bare = await measureFrames(limit, limitCdp, sampleFrames);
+    await limitContext.close();
+
+    rows.push(['what', 'fps', 'p50 ms', 'p95 ms', 'max ms', '>50 ms', 'main ms/frame', 'script ms/frame', 'x limit']);
+    for (const n of [8, 100, 999]) {
+      const s = results[n].spinning;
+      rows.push([`spin, ${n} options`, fmt(s.fps), fmt(s.p50), fmt(s.p95), fmt(s.max), String(s.over50),
+        fmt(s.taskMs, 2), fmt(s.scriptMs, 2), fmt(s.taskMs / bare.taskMs, 2)]);
+    }
+    const i999 = results[999].idle;
+    rows.push(['draw view idle, 999', fmt(i999.fps), fmt(i999.p50), fmt(i999.p95), fmt(i999.max), String(i999.over50),
+      fmt(i999.taskMs, 2), fmt(i999.scriptMs, 2), '-']);
+    rows.push(['limit: bare canvas', fmt(bare.fps), fmt(bare.p50), fmt(bare.p95), fmt(bare.max), String(bare.over50),
+      fmt(bare.taskMs, 2), fmt(bare.scriptMs, 2), '1.00']);
+    const widths = rows[0].map((_, c) => Math.max(...rows.map((r) => r[c].length)));
+    console.log(`\nRotaselect web bench (headless Chromium, taskset -c 0,1, 768x1024 @2x, ${sampleFrames} frames a run)`);
+    for (const r of rows) console.log(r.map((v, c) => (c === 0 ? v.padEnd(widths[c]) : v.padStart(widths[c]))).join('  '));
+    const m = results[999].memory;
+    console.log(`\nfirst interactive home view: ${fmt(load.ms, 0)} ms after navigation, ${fmt(load.bytes / 1048576, 2)} MB transferred (limit 3 MB: ${fmt(load.bytes / (3 * 1048576), 2)}x)`);
+    console.log(`memory at 999 options: JS heap ${fmt(m.js / 1048576)} MB, module heap ${fmt(m.wasm / 1048576)} MB`);
+  } finally {
+    await browser.close();
+  }
+}
+
+main().catch((e) => {
+  console.error(e);
+  process.exit(1);
+});
