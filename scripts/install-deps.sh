@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian packages Rotaselect needs to build, run and test.
 # Only what is missing is installed; sudo is used when not root. Extra
-# packages may be named as arguments (the web tests add theirs).
+# packages may be named as arguments (the web tests add theirs). One line per
+# step; apt's own output goes to a log that is shown only when a step fails.
 set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config
@@ -18,9 +19,19 @@ done
 if [ ${#missing[@]} -eq 0 ]; then
   exit 0
 fi
-echo "Installing: ${missing[*]}"
 sudo=""
 if [ "$(id -u)" -ne 0 ]; then sudo="sudo"; fi
 export DEBIAN_FRONTEND=noninteractive
-$sudo apt-get update -qq
-$sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+log="$(mktemp "${TMPDIR:-/tmp}/rotaselect-apt.XXXXXX")"
+trap 'rm -f "$log"' EXIT
+step() {
+  local what="$1"; shift
+  echo "install-deps: $what"
+  if ! "$@" >>"$log" 2>&1; then
+    echo "install-deps: failed while $what; apt said:" >&2
+    tail -n 40 "$log" >&2
+    exit 1
+  fi
+}
+step "updating the package lists" $sudo apt-get update -q
+step "installing ${missing[*]}" $sudo apt-get install -y -q --no-install-recommends "${missing[@]}"

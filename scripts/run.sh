@@ -3,6 +3,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DROTASELECT_TESTS=OFF -DROTASELECT_BENCH=OFF >/dev/null
+# Only the program is built; the build's other options stay as test.sh set them.
+[ -f build/CMakeCache.txt ] || cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build --target rotaselect
+echo "built, opening Rotaselect"
 exec ./build/rotaselect "$@"

@@ -1,18 +1,37 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything and runs every test: once in a
 # normal build and once with the address and undefined-behaviour sanitizers.
+# The last line sums up both passes; a pass that runs no test fails.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 jobs=$(nproc)
 export SDL_VIDEODRIVER="${SDL_VIDEODRIVER:-offscreen}"
 export SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}"
+results=()
+failed=0
 
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build -j "$jobs"
-ctest --test-dir build --output-on-failure -j "$jobs"
+# run_pass <name> <build dir> <cmake options...>: configure with the tests on
+# (whatever the directory held before), build, test; note the outcome.
+run_pass() {
+  local name="$1" dir="$2"; shift 2
+  local out status=0
+  cmake -S . -B "$dir" -G Ninja -DROTASELECT_TESTS=ON "$@" >/dev/null
+  cmake --build "$dir" -j "$jobs"
+  out="$(mktemp)"
+  ctest --test-dir "$dir" --output-on-failure --no-tests=error -j "$jobs" 2>&1 | tee "$out" || status=1
+  local line
+  line="$(grep -E '^[0-9]+% tests passed' "$out" | tail -n 1 || true)"
+  rm -f "$out"
+  [ -n "$line" ] || line="no tests ran"
+  [ $status -eq 0 ] || failed=1
+  results+=("$name: $line")
+}
 
-cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DROTASELECT_SANITIZE=ON -DROTASELECT_BENCH=OFF >/dev/null
-cmake --build build-asan -j "$jobs"
+run_pass "normal build" build -DCMAKE_BUILD_TYPE=RelWithDebInfo
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
-  ctest --test-dir build-asan --output-on-failure -j "$jobs"
+  run_pass "sanitizer build" build-asan -DCMAKE_BUILD_TYPE=Debug -DROTASELECT_SANITIZE=ON -DROTASELECT_BENCH=OFF
+
+summary="$(IFS=';'; echo "${results[*]}" | sed 's/;/; /g')"
+if [ $failed -eq 0 ]; then echo "All tests passed. $summary"; else echo "TESTS FAILED. $summary"; fi
+exit $failed
