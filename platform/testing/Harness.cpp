@@ -15,6 +15,7 @@
 #include "core/Ref.h"
 #include "render/ImageDecoder.h"
 #include "render/Renderer.h"
+#include "scene/Label.h"
 #include "scene/Node.h"
 #include "scene/Scene.h"
 #include "store/FileUtils.h"
@@ -427,10 +428,101 @@ bool readImage(const std::string& path, Image& image)
     return decoder && decoder->decode(bytes, image);
 }
 
+std::string versionsBeside(const std::string& referencePng)
+{
+    return (std::filesystem::path(referencePng).parent_path() / "versions.txt").string();
+}
+
+std::string readText(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// Pixels of `region` (clipped to the frame) that differ by more than its
+// tolerance; each is marked in `diff`.
+std::size_t countBad(const Image& actual, const Image& reference, const GoldenRegion& region, Image& diff)
+{
+    const int x0 = std::max(region.x, 0), y0 = std::max(region.y, 0);
+    const int x1 = std::min(region.x + region.width, actual.width);
+    const int y1 = std::min(region.y + region.height, actual.height);
+    std::size_t bad = 0;
+    for (int y = y0; y < y1; ++y) {
+        for (int x = x0; x < x1; ++x) {
+            const std::size_t i = static_cast<std::size_t>(y) * actual.width + x;
+            const Color4B a = pixelColor(actual.pixels[i]), r = pixelColor(reference.pixels[i]);
+            const int d =
+                std::max({std::abs(a.r - r.r), std::abs(a.g - r.g), std::abs(a.b - r.b), std::abs(a.a - r.a)});
+            if (d > region.tolerance) {
+                ++bad;
+                diff.pixels[i] = rgbaPixel(255, 0, 0, 255);
+            }
+        }
+    }
+    return bad;
+}
+
+std::size_t regionArea(const GoldenRegion& region, int width, int height)
+{
+    const int w = std::min(region.x + region.width, width) - std::max(region.x, 0);
+    const int h = std::min(region.y + region.height, height) - std::max(region.y, 0);
+    return w > 0 && h > 0 ? static_cast<std::size_t>(w) * h : 0;
+}
+
 }  // namespace
+
+GoldenRegion regionOf(const Node* node, std::string name)
+{
+    GoldenRegion region;
+    region.name = std::move(name);
+    RenderView* view = Director::getInstance()->getRenderView();
+    if (!node || !view) return region;
+    const AffineTransform toPixels = view->getDesignToPixels();
+    const AffineTransform toWorld = node->getNodeToWorldTransform();
+    const Size size = node->getContentSize();
+    float minX = 0, minY = 0, maxX = 0, maxY = 0;
+    bool first = true;
+    for (const Vec2 corner : {Vec2(0, 0), Vec2(size.width, 0), Vec2(0, size.height), Vec2(size.width, size.height)}) {
+        const Vec2 p = toPixels.apply(toWorld.apply(corner));
+        minX = first ? p.x : std::min(minX, p.x);
+        maxX = first ? p.x : std::max(maxX, p.x);
+        minY = first ? p.y : std::min(minY, p.y);
+        maxY = first ? p.y : std::max(maxY, p.y);
+        first = false;
+    }
+    region.x = static_cast<int>(std::floor(minX));
+    region.y = static_cast<int>(std::floor(minY));
+    region.width = static_cast<int>(std::ceil(maxX)) - region.x;
+    region.height = static_cast<int>(std::ceil(maxY)) - region.y;
+    return region;
+}
+
+std::vector<GoldenRegion> textRegions()
+{
+    std::vector<GoldenRegion> regions;
+    std::vector<Node*> labels;
+    collect(Director::getInstance()->getRunningScene(), [](Node* n) { return dynamic_cast<Label*>(n) != nullptr; },
+            labels, false);
+    for (Node* node : labels) {
+        bool shown = true;
+        for (const Node* n = node; n && shown; n = n->getParent()) shown = n->isVisible();
+        const auto* label = static_cast<Label*>(node);
+        if (shown && !label->getString().empty()) regions.push_back(regionOf(node, "text \"" + label->getString() + "\""));
+    }
+    return regions;
+}
 
 bool matchesGolden(const std::string& referencePng, const std::vector<std::uint32_t>& rgba, int width,
                    int height, int tolerance, double maxBadFraction)
+{
+    GoldenCheck check;
+    check.tolerance = tolerance;
+    check.maxBadFraction = maxBadFraction;
+    return matchesGolden(referencePng, rgba, width, height, check);
+}
+
+bool matchesGolden(const std::string& referencePng, const std::vector<std::uint32_t>& rgba, int width,
+                   int height, const GoldenCheck& check)
 {
     ImageDecoder* decoder = ImageDecoder::getInstance();
     if (!decoder || width <= 0 || height <= 0 || rgba.size() < static_cast<std::size_t>(width) * height) {
@@ -448,6 +540,7 @@ bool matchesGolden(const std::string& referencePng, const std::vector<std::uint3
         std::filesystem::create_directories(std::filesystem::path(referencePng).parent_path(), ignored);
         const bool written = decoder->savePng(referencePng, actual);
         if (!written) std::fprintf(stderr, "matchesGolden: could not write %s\n", referencePng.c_str());
+        std::ofstream(versionsBeside(referencePng), std::ios::binary | std::ios::trunc) << memoryDeviceVersions();
         return written;
     }
 
@@ -470,26 +563,38 @@ bool matchesGolden(const std::string& referencePng, const std::vector<std::uint3
     diff.width = width;
     diff.height = height;
     diff.pixels.resize(actual.pixels.size());
-    std::size_t bad = 0;
     for (std::size_t i = 0; i < actual.pixels.size(); ++i) {
-        const Color4B a = pixelColor(actual.pixels[i]), r = pixelColor(reference.pixels[i]);
-        const int d =
-            std::max({std::abs(a.r - r.r), std::abs(a.g - r.g), std::abs(a.b - r.b), std::abs(a.a - r.a)});
-        if (d > tolerance) {
-            ++bad;
-            diff.pixels[i] = rgbaPixel(255, 0, 0, 255);
-        } else {
-            const auto grey = static_cast<std::uint8_t>((r.r + r.g + r.b) / 9 + 170);
-            diff.pixels[i] = rgbaPixel(grey, grey, grey, 255);
-        }
+        const Color4B r = pixelColor(reference.pixels[i]);
+        const auto grey = static_cast<std::uint8_t>((r.r + r.g + r.b) / 9 + 170);
+        diff.pixels[i] = rgbaPixel(grey, grey, grey, 255);
     }
-    const double fraction = static_cast<double>(bad) / static_cast<double>(actual.pixels.size());
-    if (fraction <= maxBadFraction) return true;
+    GoldenRegion whole;
+    whole.name = "the whole picture";
+    whole.width = width;
+    whole.height = height;
+    whole.tolerance = check.tolerance;
+    whole.maxBadFraction = check.maxBadFraction;
+    bool matches = true;
+    std::vector<GoldenRegion> regions{whole};
+    regions.insert(regions.end(), check.regions.begin(), check.regions.end());
+    for (const GoldenRegion& region : regions) {
+        const std::size_t area = regionArea(region, width, height);
+        if (area == 0) continue;
+        const double fraction = static_cast<double>(countBad(actual, reference, region, diff)) / area;
+        if (fraction <= region.maxBadFraction) continue;
+        matches = false;
+        std::fprintf(stderr, "matchesGolden: %.2f%% of the pixels of %s in %s differ by more than %d (allowed %.2f%%)\n",
+                     fraction * 100, region.name.c_str(), referencePng.c_str(), region.tolerance,
+                     region.maxBadFraction * 100);
+    }
+    if (matches) return true;
     decoder->savePng(sibling(referencePng, ".actual.png"), actual);
     decoder->savePng(sibling(referencePng, ".diff.png"), diff);
-    std::fprintf(stderr,
-                 "matchesGolden: %.2f%% of the pixels of %s differ by more than %d (allowed %.2f%%)\n",
-                 fraction * 100, referencePng.c_str(), tolerance, maxBadFraction * 100);
+    const std::string recorded = readText(versionsBeside(referencePng)), current = memoryDeviceVersions();
+    if (recorded != current) {
+        std::fprintf(stderr, "matchesGolden: the references were drawn with\n%sthis build draws with\n%s",
+                     recorded.empty() ? "(no versions.txt)\n" : recorded.c_str(), current.c_str());
+    }
     return false;
 }
 

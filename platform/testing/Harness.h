@@ -119,10 +119,37 @@ private:
     std::unique_ptr<Impl> impl;
 };
 
+// A part of the frame compared with thresholds of its own. A label in a
+// wrong colour covers far less than the whole picture's allowance, so text
+// and other small things are checked where they are.
+struct GoldenRegion {
+    std::string name;
+    // Frame pixels, from the top-left corner; clipped to the frame.
+    int x = 0, y = 0, width = 0, height = 0;
+    int tolerance = 48;
+    double maxBadFraction = 0.02;
+};
+
+struct GoldenCheck {
+    int tolerance = 16;
+    double maxBadFraction = 0.01;
+    std::vector<GoldenRegion> regions;
+};
+
+// The frame pixels a node's content covers (its turned and scaled box).
+GoldenRegion regionOf(const Node* node, std::string name);
+// One region for each label on screen (visible, with every ancestor
+// visible), named after its text.
+std::vector<GoldenRegion> textRegions();
+
 // Compares two images; true when at most `maxBadFraction` of the pixels
-// differ by more than `tolerance` in any channel. Writes actual and diff PNGs
-// next to the reference on failure. ROTASELECT_UPDATE_GOLDEN=1 rewrites the
-// reference instead.
+// differ by more than `tolerance` in any channel, in the whole picture and in
+// each region by its own thresholds. Writes actual and diff PNGs next to the
+// reference on failure, and names the drawing libraries the references were
+// made with (versions.txt beside them) when they differ from this build's.
+// ROTASELECT_UPDATE_GOLDEN=1 rewrites the reference and versions.txt instead.
+bool matchesGolden(const std::string& referencePng, const std::vector<std::uint32_t>& rgba, int width,
+                   int height, const GoldenCheck& check);
 bool matchesGolden(const std::string& referencePng, const std::vector<std::uint32_t>& rgba, int width,
                    int height, int tolerance = 16, double maxBadFraction = 0.01);
 

@@ -26,7 +26,11 @@ protected:
         ASSERT_TRUE(harness.screenshot(rgba, width, height));
         const std::string reference =
             std::string(ROTASELECT_SOURCE_DIR) + "/tests/golden/" + screen + "-" + GetParam() + ".png";
-        EXPECT_TRUE(kite::testing::matchesGolden(reference, rgba, width, height)) << reference;
+        // Every label on screen is also compared on its own: a wrong colour
+        // or text in one label is far below the whole picture's allowance.
+        kite::testing::GoldenCheck check;
+        check.regions = kite::testing::textRegions();
+        EXPECT_TRUE(kite::testing::matchesGolden(reference, rgba, width, height, check)) << reference;
     }
 };
 

@@ -1,5 +1,6 @@
 #pragma once
 #include <memory>
+#include <string>
 
 // What the headless backend needs from a drawing library: a renderer that
 // draws into memory, and the image decoder and fonts labels and sprites use.
@@ -14,5 +15,8 @@ class Renderer;
 std::unique_ptr<Renderer> createMemoryRenderer(int width, int height);
 // Installs the image decoder and the font rasterizer (once per process).
 void installMemoryServices();
+// The drawing libraries and their versions, one "name major.minor.patch" per
+// line: reference pictures record what they were drawn with.
+std::string memoryDeviceVersions();
 
 }  // namespace kite

@@ -5,6 +5,9 @@
 #include <cstring>
 #include <string>
 
+#include <SDL_image.h>
+#include <SDL_ttf.h>
+
 #include "backend/sdl/SdlBackend.h"
 #include "backend/headless/MemoryDevice.h"
 #include "backend/sdl/SdlImageDecoder.h"
@@ -129,6 +132,26 @@ void installMemoryServices()
 {
     installSdlImages();
     installSdlFonts();
+}
+
+std::string memoryDeviceVersions()
+{
+    SDL_version sdl;
+    SDL_GetVersion(&sdl);
+    const SDL_version* image = IMG_Linked_Version();
+    const SDL_version* ttf = TTF_Linked_Version();
+    int ftMajor = 0, ftMinor = 0, ftPatch = 0;
+    TTF_GetFreeTypeVersion(&ftMajor, &ftMinor, &ftPatch);
+    int hbMajor = 0, hbMinor = 0, hbPatch = 0;
+    TTF_GetHarfBuzzVersion(&hbMajor, &hbMinor, &hbPatch);
+    auto line = [](const char* name, int major, int minor, int patch) {
+        return std::string(name) + " " + std::to_string(major) + "." + std::to_string(minor) + "." +
+               std::to_string(patch) + "\n";
+    };
+    return line("SDL2", sdl.major, sdl.minor, sdl.patch) +
+           line("SDL2_image", image->major, image->minor, image->patch) +
+           line("SDL2_ttf", ttf->major, ttf->minor, ttf->patch) + line("FreeType", ftMajor, ftMinor, ftPatch) +
+           line("HarfBuzz", hbMajor, hbMinor, hbPatch);
 }
 
 SdlPlatform::SdlPlatform()
