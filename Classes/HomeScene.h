@@ -52,6 +52,8 @@ public:
     void showDrawView();
     void showResultView();
     void showResultCallback();
+    // The whole result title in a scrolling popup.
+    void showResultTitlePopup();
     void showHomeViewAndSaveOptionList();
     void saveTitleListToLocalDb();
     void setRememberMyOptions();
@@ -124,6 +126,7 @@ public:
     static constexpr int loadPopupView = 6;
     static constexpr int settingPopupView = 9;
     static constexpr int themePreviewPopupView = 11;
+    static constexpr int resultTitlePopupView = 12;
 
 protected:
     HomeScene();

@@ -90,7 +90,23 @@ void HomeScene::showResultCallback()
     resultText->setAnchorPoint(kite::Vec2(0.5f, 1));
     resultText->setPosition(center.x, heading->getPositionY() - 120);
     kite::log("result:%s", resultText->getString().c_str());
+    // The buttons below the text must stay on screen: a long title first
+    // shrinks, then ends with an ellipsis. A tap on it shows the whole title.
+    const float screenBottom = kite::Director::getInstance()->getVisibleOrigin().y + Config::origin;
+    fitResultText(resultText, resultText->getPositionY() - 150 - (screenBottom + resultButtonRoom));
     panel->addChild(resultText);
+    kite::TouchListener* tap = kite::TouchListener::create();
+    tap->onTouchBegan = [resultText](kite::Touch* touch, kite::Event*) {
+        return resultText->getBoundingBox().containsPoint(
+            resultText->getParent()->convertToNodeSpace(touch->getLocation()));
+    };
+    tap->onTouchEnded = [this, resultText](kite::Touch* touch, kite::Event*) {
+        if (resultText->getBoundingBox().containsPoint(
+                resultText->getParent()->convertToNodeSpace(touch->getLocation()))) {
+            showResultTitlePopup();
+        }
+    };
+    kite::Director::getInstance()->getEventDispatcher()->addListenerWithSceneGraphPriority(tap, resultText);
 
     const float b = resultText->getPositionY() - 150 - resultText->getContentSize().height;
     addButton(
@@ -104,6 +120,38 @@ void HomeScene::showResultCallback()
     viewLayer->addChild(panel);
     panel->setOpacity(0);
     panel->runAction(kite::EaseOut::create(kite::FadeIn::create(0.5f), 0.3f));
+}
+
+void HomeScene::showResultTitlePopup()
+{
+    if (popupOpen || !wheel) {
+        return;
+    }
+    const kite::Vec2 center = Config::centerPoint();
+    kite::ColorLayer* panel = kite::ColorLayer::create(opaque(Config::bgColor()), 1300, 1500);
+    panel->setPosition(center.x, center.y);
+
+    kite::Label* title = kite::Label::createWithTTF(wheel->getResult(), Config::fontName, 70);
+    title->setHorizontalAlignment(kite::TextHAlignment::Center);
+    title->setMaxLineWidth(1100);
+    title->setColor(Config::color3());
+    title->setAnchorPoint(kite::Vec2(0.5f, 1));
+
+    // The whole title scrolls inside the panel, below the close icon.
+    const kite::Size viewSize(1200, 1260);
+    const float contentHeight = std::max(viewSize.height, title->getContentSize().height);
+    kite::Layer* content = kite::Layer::create();
+    content->setContentSize(kite::Size(viewSize.width, contentHeight));
+    title->setPosition(viewSize.width / 2, contentHeight);
+    content->addChild(title);
+    kite::ScrollView* view = kite::ScrollView::create(viewSize, content);
+    view->setDirection(kite::ScrollView::Direction::Vertical);
+    view->setPosition(50, 50);
+    view->setContentOffset(kite::Vec2(0, viewSize.height - contentHeight), false);
+    panel->addChild(view, 0, 2);
+
+    addPopup(panel, currentView);
+    currentView = resultTitlePopupView;
 }
 
 void HomeScene::replay()

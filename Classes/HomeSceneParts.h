@@ -39,6 +39,32 @@
 
 namespace homescene {
 
+// Room below the result text for the replay and home buttons (half their
+// height and a margin), and the smallest size the result text shrinks to.
+inline constexpr float resultButtonRoom = 90;
+inline constexpr float minResultFontSize = 48;
+
+// Shrinks a result text taller than `maxHeight` step by step down to the
+// smallest readable size, then keeps the lines that fit, the last one
+// ending with an ellipsis.
+inline void fitResultText(kite::Label* text, float maxHeight)
+{
+    float size = text->getFontSize();
+    while (text->getContentSize().height > maxHeight && size > minResultFontSize) {
+        size = std::max(minResultFontSize, size - 4);
+        text->setFontSize(size);
+    }
+    const int lines = text->getLineCount();
+    if (text->getContentSize().height <= maxHeight || lines < 2) {
+        return;
+    }
+    const float full = text->getContentSize().height;
+    text->setMaxLines(1);
+    const float one = text->getContentSize().height;
+    const float step = (full - one) / static_cast<float>(lines - 1);
+    text->setMaxLines(std::max(1, 1 + static_cast<int>((maxHeight - one) / step)));
+}
+
 
 inline kite::KeyValueStore* settings()
 {

@@ -232,5 +232,84 @@ TEST_F(HomeSceneRoadTest, ALongResultWrapsAndTheButtonsMoveDownWithIt)
     }
 }
 
+struct LongResultCase {
+    std::string name;
+    std::string title;
+};
+
+class HomeSceneLongResultTest : public HomeSceneRoadTest, public ::testing::WithParamInterface<LongResultCase> {
+};
+
+std::string repeated(const std::string& piece, int times)
+{
+    std::string out;
+    for (int i = 0; i < times; ++i) out += piece;
+    return out;
+}
+
+// However long the title, the result text stays inside its box between the
+// heading and the buttons, at a readable size, and the buttons stay on
+// screen; a tap on the text shows the whole title in a scrolling popup.
+TEST_P(HomeSceneLongResultTest, TheResultFitsItsBoxAndATapShowsTheWholeTitle)
+{
+    const std::string& title = GetParam().title;
+    enterTitlesFor(2);
+    typeTitle(0, title);
+    typeTitle(1, title);
+    startDraw();
+    spinToResult();
+    ASSERT_EQ(scene()->getCurrentView(), HomeScene::resultView);
+
+    kite::Label* result = resultLabel();
+    ASSERT_NE(result, nullptr);
+    EXPECT_EQ(result->getString(), title);
+    EXPECT_GE(result->getFontSize(), 48);
+    if (result->isTruncated()) {
+        EXPECT_TRUE(result->getLines().back().ends_with("…"));
+    }
+    const kite::AffineTransform toWorld = result->getNodeToWorldTransform();
+    const float textBottom = toWorld.apply(kite::Vec2(0, 0)).y;
+    const float textTop = toWorld.apply(kite::Vec2(0, result->getContentSize().height)).y;
+    for (const kite::Label::Glyph& g : result->getGlyphs()) {
+        const kite::Rect box = toWorld.apply(g.box);
+        ASSERT_GE(box.getMinX(), 768 - 400 - 0.01f);
+        ASSERT_LE(box.getMaxX(), 768 + 400 + 0.01f);
+        ASSERT_GE(box.getMinY(), textBottom - 0.01f);
+        ASSERT_LE(box.getMaxY(), textTop + 0.01f);
+    }
+    const float visibleBottom = kite::Director::getInstance()->getVisibleOrigin().y;
+    for (const char* image : {"btn-replay.png", "btn-home.png"}) {
+        kite::ImageMenuItem* button = themedButton(image);
+        ASSERT_NE(button, nullptr) << image;
+        const kite::Rect box = button->getParent()->getNodeToWorldTransform().apply(button->getBoundingBox());
+        EXPECT_GE(box.getMinY(), visibleBottom) << image;
+        EXPECT_LT(box.getMaxY(), textBottom) << image;
+    }
+
+    harness.tap(kite::Vec2(768, (textTop + textBottom) / 2));
+    ASSERT_TRUE(scene()->isPopupOpen());
+    EXPECT_EQ(scene()->getCurrentView(), HomeScene::resultTitlePopupView);
+    kite::Label* whole = nullptr;
+    for (kite::Node* node : harness.findNodes([&](kite::Node* n) {
+             auto* l = dynamic_cast<kite::Label*>(n);
+             return l && l != result && l->getString() == title;
+         })) {
+        whole = dynamic_cast<kite::Label*>(node);
+    }
+    ASSERT_NE(whole, nullptr);
+    EXPECT_FALSE(whole->isTruncated());
+    harness.key(kite::KeyCode::Back);
+    EXPECT_FALSE(scene()->isPopupOpen());
+    EXPECT_EQ(scene()->getCurrentView(), HomeScene::resultView);
+}
+
+INSTANTIATE_TEST_SUITE_P(Titles, HomeSceneLongResultTest,
+                         ::testing::Values(LongResultCase{"OneLongWord", std::string(300, 'W')},
+                                           LongResultCase{"ManyShortWords", repeated("go to the sea ", 25)},
+                                           LongResultCase{"Cjk", repeated("今天晚上吃什么", 40)},
+                                           LongResultCase{"Mixed", repeated("Pizza 披萨 피자 ", 25)},
+                                           LongResultCase{"Short", "Pizza"}),
+                         [](const auto& info) { return info.param.name; });
+
 }  // namespace
 }  // namespace scenetest
