@@ -12,6 +12,13 @@ packages=(
   xdg-utils
   "$@"
 )
+# --web: what the browser build needs instead (scripts/web.sh).
+if [ "${1:-}" = "--web" ]; then
+  packages=(cmake ninja-build emscripten libstb-dev)
+  # A node that came with its own npm (nodesource) counts as installed.
+  command -v node >/dev/null || packages+=(nodejs)
+  command -v npm >/dev/null || packages+=(npm)
+fi
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

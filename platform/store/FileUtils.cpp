@@ -11,6 +11,7 @@
 #include <iterator>
 
 #include "core/Log.h"
+#include "store/AssetSource.h"
 
 namespace kite {
 
@@ -83,7 +84,7 @@ std::string FileUtils::getWritablePath()
 {
     // Read the environment every time: a test gives each app its own
     // XDG_DATA_HOME, and the directory may have been removed since.
-    std::string wanted = currentDataDirectory();
+    std::string wanted = fixedWritablePath.empty() ? currentDataDirectory() : fixedWritablePath;
     if (wanted != writablePath || !isDirectory(wanted)) {
         if (!makeDirectories(wanted.substr(0, wanted.size() - 1)) && wanted != failedPath) {
             // Once per directory: callers ask for the path often.
@@ -95,6 +96,12 @@ std::string FileUtils::getWritablePath()
         writablePath = wanted;
     }
     return writablePath;
+}
+
+void FileUtils::setFixedWritablePath(const std::string& directory)
+{
+    fixedWritablePath = directory;
+    if (!fixedWritablePath.empty() && fixedWritablePath.back() != '/') fixedWritablePath += '/';
 }
 
 bool FileUtils::isWritablePathUsable()
@@ -119,14 +126,30 @@ void FileUtils::addSearchPath(const std::string& root)
     searchPaths.push_back(normalised);
 }
 
+void FileUtils::setAssetSource(AssetSource* source, const std::string& root)
+{
+    assetSource = source;
+    assetRoot = root;
+    if (!assetRoot.empty() && assetRoot.back() != '/') assetRoot += '/';
+}
+
+std::string FileUtils::sourceName(const std::string& path) const
+{
+    if (!assetSource || path.compare(0, assetRoot.size(), assetRoot) != 0) return {};
+    std::string name = path.substr(assetRoot.size());
+    return assetSource->has(name) ? name : std::string();
+}
+
 std::string FileUtils::fullPathForFilename(const std::string& file) const
 {
     if (file.empty()) return {};
-    if (file[0] == '/') return isRegularFile(file) ? file : std::string();
+    if (file[0] == '/') return isRegularFile(file) || !sourceName(file).empty() ? file : std::string();
     for (const auto& root : searchPaths) {
         std::string candidate = root + file;
         if (isRegularFile(candidate)) return candidate;
     }
+    // Known to the source: it is brought in when read.
+    if (assetSource && assetSource->has(file)) return assetRoot + file;
     // With no roots set (a tool, or a test without a backend) the working
     // directory is the one place to look.
     if (searchPaths.empty() && isRegularFile(file)) return file;
@@ -142,6 +165,10 @@ std::vector<std::uint8_t> FileUtils::getData(const std::string& file) const
 {
     std::string full = fullPathForFilename(file);
     if (full.empty()) return {};
+    if (!isRegularFile(full)) {
+        const std::string name = sourceName(full);
+        if (name.empty() || !assetSource->bringIn(name)) return {};
+    }
     std::ifstream in(full, std::ios::binary);
     if (!in) return {};
     return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());

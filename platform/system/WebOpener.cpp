@@ -1,17 +1,23 @@
 #include "system/WebOpener.h"
 
+#include <cstring>
+
+#include "core/Log.h"
+
+// A browser has no programs to start: its backend always installs a
+// handler (a new tab), so the page never reaches the spawning below.
+#if !defined(__EMSCRIPTEN__)
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
 #include <thread>
 
-#include "core/Log.h"
-
 extern char** environ;
+#define KITE_OPENER_SPAWNS 1
+#endif
 
 namespace kite {
 
@@ -53,6 +59,10 @@ std::string printable(const std::string& url)
 // it, so nothing in it can become a command.
 bool spawnOpener(const std::string& url)
 {
+#if !defined(KITE_OPENER_SPAWNS)
+    log("WebOpener: no way to open %s here", printable(url).c_str());
+    return false;
+#else
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
@@ -74,6 +84,7 @@ bool spawnOpener(const std::string& url)
         }
     }).detach();
     return true;
+#endif
 }
 
 }  // namespace

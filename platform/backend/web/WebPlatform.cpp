@@ -1,0 +1,346 @@
+#include "backend/web/WebPlatform.h"
+
+#include <emscripten/emscripten.h>
+
+#include <cstdlib>
+
+#include "backend/web/WebAssets.h"
+#include "backend/web/WebStorage.h"
+#include "core/Log.h"
+#include "input/EventDispatcher.h"
+#include "input/KeyCode.h"
+#include "input/TextInput.h"
+#include "system/Application.h"
+#include "system/Director.h"
+#include "system/RenderView.h"
+#include "system/WebOpener.h"
+#include "ui/TextField.h"
+
+#if __has_include("backend/web/WebGraphics.h")
+#include "backend/web/WebGraphics.h"
+#else
+namespace kite {
+std::unique_ptr<Renderer> createWebGlRenderer(const std::string& canvasSelector);
+void installWebImages();
+void installWebFonts();
+}  // namespace kite
+#endif
+#if __has_include("backend/web/WebAudio.h")
+#include "backend/web/WebAudio.h"
+#else
+namespace kite {
+void installWebAudio();
+}  // namespace kite
+#endif
+
+// The page's side (WebPlatform.lib.js).
+extern "C" {
+int kite_web_setup(const char* canvasSelector);
+int kite_web_canvas_width();
+int kite_web_canvas_height();
+void kite_web_keep_history();
+void kite_web_leave();
+void kite_web_place_input(float x, float y, float w, float h, int numeric);
+void kite_web_hide_input();
+void kite_web_set_clipboard(const char* text);
+char* kite_web_get_clipboard();
+void kite_web_set_cursor(int kind);
+void kite_web_frame_drawn();
+void kite_web_show_page(const char* what);
+void kite_web_log(const char* line);
+int kite_web_requested_log_level();
+}
+
+namespace kite {
+
+namespace {
+
+WebPlatform* current = nullptr;
+Application* runningApp = nullptr;
+bool readySignalled = false;
+
+// Design units per notch of a mouse wheel, as on the desktop.
+constexpr float scrollStep = 120.0f;
+
+// The app's life ends: release it and leave the page the way the user came.
+void endApp()
+{
+    emscripten_cancel_main_loop();
+    if (runningApp) runningApp->finish();
+    runningApp = nullptr;
+    WebStorage::endOfFrame();
+    kite_web_leave();
+}
+
+void frame()
+{
+    Application* app = runningApp;
+    if (!app) return;
+    // The browser calls at the display's rate; the app asks for its own.
+    const double interval = Director::getInstance()->getAnimationInterval();
+    if (Platform::get()->now() + interval / 2 < app->getNextFrameTime()) return;
+    if (!app->step()) {
+        endApp();
+        return;
+    }
+    WebStorage::endOfFrame();
+    if (!readySignalled && Director::getInstance()->getDrawnFrameCount() > 0) {
+        readySignalled = true;
+        kite_web_frame_drawn();
+    }
+}
+
+}  // namespace
+
+WebPlatform::WebPlatform(std::string selector) : canvasSelector(std::move(selector))
+{
+    current = this;
+    WebAssets::install();
+    installWebImages();
+    installWebFonts();
+    installWebAudio();
+    WebOpener::setHandler(WebAssets::openInNewTab);
+}
+
+WebPlatform::~WebPlatform()
+{
+    if (current == this) current = nullptr;
+    WebOpener::setHandler(nullptr);
+}
+
+bool WebPlatform::createWindow(const std::string&, const SurfaceAttributes&)
+{
+    if (renderer) return true;
+    if (!setUp) {
+        if (!kite_web_setup(canvasSelector.c_str())) {
+            KITE_LOG_ERROR("The page has no canvas %s; Rotaselect cannot draw", canvasSelector.c_str());
+            return false;
+        }
+        setUp = true;
+    }
+    renderer = createWebGlRenderer(canvasSelector);
+    if (!renderer) {
+        KITE_LOG_ERROR("This browser offers no WebGL; Rotaselect cannot draw");
+        kite_web_show_page("webgl");
+        return false;
+    }
+    log("Window %d x %d pixels, renderer WebGL", static_cast<int>(getFramePixels().width),
+        static_cast<int>(getFramePixels().height));
+    return true;
+}
+
+Size WebPlatform::getFramePixels() const
+{
+    return Size(static_cast<float>(kite_web_canvas_width()), static_cast<float>(kite_web_canvas_height()));
+}
+
+double WebPlatform::now()
+{
+    return emscripten_get_now() / 1000.0;
+}
+
+void WebPlatform::pollEvents()
+{
+    // Input arrives as it happens (see touch, key, ...); a resize waits for
+    // the frame, so one frame draws the new size once.
+    if (resizePending) {
+        resizePending = false;
+        if (RenderView* view = Director::getInstance()->getRenderView()) view->setFrameSize(getFramePixels());
+        Director::getInstance()->requestRedraw();
+    }
+}
+
+Vec2 WebPlatform::toDesign(float x, float y) const
+{
+    const Vec2 p(x, y);
+    RenderView* view = Director::getInstance()->getRenderView();
+    return view ? view->pixelsToDesign(p) : p;
+}
+
+bool WebPlatform::editingAllowed() const
+{
+    return runningApp && !Director::getInstance()->isEnding();
+}
+
+void WebPlatform::touch(int phase, float x, float y)
+{
+    if (!editingAllowed()) return;
+    EventDispatcher* dispatcher = Director::getInstance()->getEventDispatcher();
+    switch (phase) {
+        case 0:
+            if (fingerDown) return;
+            fingerDown = true;
+            dispatcher->touchBegan(0, toDesign(x, y));
+            break;
+        case 1:
+            if (fingerDown) dispatcher->touchMoved(0, toDesign(x, y));
+            break;
+        default:
+            if (!fingerDown) return;
+            fingerDown = false;
+            dispatcher->touchEnded(0, toDesign(x, y));
+            break;
+    }
+}
+
+void WebPlatform::touchCancelled()
+{
+    if (!fingerDown) return;
+    fingerDown = false;
+    if (editingAllowed()) Director::getInstance()->getEventDispatcher()->touchCancelled(0);
+}
+
+void WebPlatform::scroll(float x, float y, float notchesX, float notchesY)
+{
+    if (!editingAllowed()) return;
+    // A page's positive delta scrolls down, which moves the content up.
+    Director::getInstance()->getEventDispatcher()->mouseScroll(toDesign(x, y), notchesX * scrollStep,
+                                                               notchesY * scrollStep);
+}
+
+void WebPlatform::key(int code, bool down)
+{
+    if (!editingAllowed()) return;
+    EventDispatcher* dispatcher = Director::getInstance()->getEventDispatcher();
+    const auto keyCode = static_cast<KeyCode>(code);
+    if (down)
+        dispatcher->keyPressed(keyCode);
+    else
+        dispatcher->keyReleased(keyCode);
+}
+
+void WebPlatform::back()
+{
+    if (editingAllowed()) {
+        key(static_cast<int>(KeyCode::Back), true);
+        key(static_cast<int>(KeyCode::Back), false);
+    }
+    // The entry comes back unless the key ended the app (then the page is
+    // left at the end of this frame).
+    if (editingAllowed()) kite_web_keep_history();
+}
+
+void WebPlatform::visibility(bool visible)
+{
+    Application* app = Application::getInstance();
+    if (!visible && !hidden) {
+        hidden = true;
+        touchCancelled();
+        if (app && runningApp) app->onEnterBackground();
+        WebStorage::pageHidden();
+    } else if (visible && hidden) {
+        hidden = false;
+        Director::getInstance()->requestRedraw();
+        if (app && runningApp) app->onEnterForeground();
+    }
+}
+
+void WebPlatform::frameResized()
+{
+    resizePending = true;
+}
+
+void WebPlatform::inputLeft()
+{
+    if (!editingAllowed()) return;
+    if (TextField* field = TextField::getFocused()) field->closeKeyboard();
+}
+
+void WebPlatform::startTextInput(const Rect& pixels)
+{
+    const TextField* field = TextField::getFocused();
+    const bool numeric = field && field->getInputMode() == InputMode::Numeric;
+    textInputOn = true;
+    kite_web_place_input(pixels.origin.x, pixels.origin.y, pixels.size.width, pixels.size.height, numeric ? 1 : 0);
+}
+
+void WebPlatform::stopTextInput()
+{
+    if (!textInputOn) return;
+    textInputOn = false;
+    kite_web_hide_input();
+}
+
+std::string WebPlatform::getClipboardText()
+{
+    char* text = kite_web_get_clipboard();
+    std::string result = text ? text : "";
+    std::free(text);
+    return result;
+}
+
+void WebPlatform::setClipboardText(const std::string& text)
+{
+    kite_web_set_clipboard(text.c_str());
+}
+
+void WebPlatform::setCursor(Cursor cursor)
+{
+    kite_web_set_cursor(cursor == Cursor::Hand ? 1 : cursor == Cursor::IBeam ? 2 : 0);
+}
+
+bool runWebApp(Application& app)
+{
+    setLogLevel(static_cast<LogLevel>(kite_web_requested_log_level()));
+    setLogOutput([](LogLevel, const std::string& line) { kite_web_log(line.c_str()); });
+    if (!WebStorage::start()) return false;
+    Platform* platform = Platform::get();
+    if (!KITE_CHECK(platform, "install the web platform (Platform::set) before runWebApp")) return false;
+    app.makeCurrent();
+    // The canvas and its renderer first: without them the page says what is
+    // missing instead of starting an app that cannot draw.
+    if (!platform->createWindow("Rotaselect", app.getSurfaceAttributes())) return false;
+    if (!app.start()) {
+        kite_web_leave();
+        return false;
+    }
+    runningApp = &app;
+    emscripten_set_main_loop(frame, 0, false);
+    return true;
+}
+
+}  // namespace kite
+
+// Called by the page's event handlers, between frames.
+extern "C" {
+EMSCRIPTEN_KEEPALIVE void kite_web_touch(int phase, float x, float y)
+{
+    if (kite::current) kite::current->touch(phase, x, y);
+}
+EMSCRIPTEN_KEEPALIVE void kite_web_touch_cancelled()
+{
+    if (kite::current) kite::current->touchCancelled();
+}
+EMSCRIPTEN_KEEPALIVE void kite_web_scroll(float x, float y, float notchesX, float notchesY)
+{
+    if (kite::current) kite::current->scroll(x, y, notchesX, notchesY);
+}
+EMSCRIPTEN_KEEPALIVE void kite_web_key(int code, int down)
+{
+    if (kite::current) kite::current->key(code, down != 0);
+}
+EMSCRIPTEN_KEEPALIVE void kite_web_text(const char* utf8, int)
+{
+    if (kite::current && kite::runningApp) kite::TextInput::deliverText(utf8);
+}
+EMSCRIPTEN_KEEPALIVE void kite_web_composition(const char* utf8, int cursor)
+{
+    if (kite::current && kite::runningApp) kite::TextInput::deliverComposition(utf8, cursor);
+}
+EMSCRIPTEN_KEEPALIVE void kite_web_back()
+{
+    if (kite::current) kite::current->back();
+}
+EMSCRIPTEN_KEEPALIVE void kite_web_visibility(int visible)
+{
+    if (kite::current) kite::current->visibility(visible != 0);
+}
+EMSCRIPTEN_KEEPALIVE void kite_web_resized()
+{
+    if (kite::current) kite::current->frameResized();
+}
+EMSCRIPTEN_KEEPALIVE void kite_web_input_left()
+{
+    if (kite::current) kite::current->inputLeft();
+}
+}
