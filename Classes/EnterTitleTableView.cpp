@@ -159,8 +159,11 @@ kite::TableViewCell* EnterTitleTableView::cellAt(kite::TableView* table, std::si
         field->setInputMode(kite::InputMode::SingleLine);
         field->setDelegate(this);
         field->setFontColor(Config::color1());
-        // Tab goes on to the next row, as a desktop user typing a list expects.
-        field->onTab = [this](kite::TextField* focused) { focusNextRow(focused); };
+        // Tab goes on to the next row (Shift+Tab back), as a desktop user
+        // typing a list expects; past either end it goes on to the buttons.
+        field->onTab = [this](kite::TextField* focused, bool backward) {
+            return focusNextRow(focused, backward);
+        };
         cell->addChild(field, 0, fieldTag);
         setSwallowTouches(field, false);
     }
@@ -276,18 +279,23 @@ void EnterTitleTableView::scrollRowIntoView(std::size_t idx)
     tableView->setContentOffset(o, false);
 }
 
-void EnterTitleTableView::focusNextRow(kite::TextField* field)
+bool EnterTitleTableView::focusNextRow(kite::TextField* field, bool backward)
 {
     auto* cell = dynamic_cast<kite::TableViewCell*>(field->getParent());
-    if (!cell || !titleList || cell->getIndex() < 0) return;
-    const std::size_t next = static_cast<std::size_t>(cell->getIndex()) + 1;
-    if (next >= titleList->size()) return;
+    if (!cell || !titleList || cell->getIndex() < 0) return false;
+    const auto index = static_cast<std::size_t>(cell->getIndex());
+    if (backward ? index == 0 : index + 1 >= titleList->size()) return false;
+    const std::size_t next = backward ? index - 1 : index + 1;
     // Ending the edit writes the title back before its row can move.
     field->closeKeyboard();
     scrollRowIntoView(next);
     if (kite::TableViewCell* nextCell = tableView->cellAtIndex(next)) {
-        static_cast<kite::TextField*>(nextCell->getChildByTag(fieldTag))->openKeyboard();
+        auto* nextField = static_cast<kite::TextField*>(nextCell->getChildByTag(fieldTag));
+        nextField->openKeyboard();
+        // Typing replaces the title, as in any form reached by Tab.
+        nextField->selectAll();
     }
+    return true;
 }
 
 void EnterTitleTableView::endEditingInTable()

@@ -61,7 +61,8 @@ protected:
 private:
     // The mouse wheel and Tab, which a desktop user expects of the list.
     bool scrollByWheel(const kite::Vec2& location, float dy);
-    void focusNextRow(kite::TextField* field);
+    // Moves editing to the next (or previous) row; false past either end.
+    bool focusNextRow(kite::TextField* field, bool backward);
     void scrollRowIntoView(std::size_t idx);
     void endEditingInTable();
 

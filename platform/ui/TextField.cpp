@@ -1,6 +1,8 @@
 #include "ui/TextField.h"
 
 #include <algorithm>
+#include <cmath>
+#include <vector>
 
 #include "core/Log.h"
 #include "input/EventDispatcher.h"
@@ -27,6 +29,19 @@ constexpr float Padding = 8.0f;
 constexpr float CaretWidth = 3.0f;
 constexpr float UnderlineHeight = 3.0f;
 const Color3B PlaceholderColor(160, 160, 160);
+// Behind selected text: a light blue that reads on every field picture and
+// with every text colour.
+const Color4F SelectionColor(0.35f, 0.6f, 1.0f, 0.45f);
+// A second tap this soon and this near selects a word.
+constexpr double DoubleTapSeconds = 0.5;
+constexpr float DoubleTapDistance = 30;
+// A press on the field being edited that moves this far sideways (more than
+// up or down) selects text instead of scrolling what holds the field.
+constexpr float SelectDragDistance = 8;
+constexpr std::size_t MaxUndoSteps = 100;
+
+// Undo steps: a run of typing (or of deleting) is undone as one.
+enum EditKind { NoEdit, Typing, Deleting, OtherEdit };
 
 // --- UTF-8 --------------------------------------------------------------------
 
@@ -75,6 +90,17 @@ std::string toOneLine(const std::string& s)
     return out;
 }
 
+// Word characters, spaces and punctuation: a double tap selects a run of one
+// class. Everything outside ASCII counts as part of words.
+int charClass(const std::string& s, std::size_t byte)
+{
+    const auto c = static_cast<unsigned char>(s[byte]);
+    if (c >= 0x80) return 2;
+    if (c == ' ') return 0;
+    if ((c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_') return 2;
+    return 1;
+}
+
 }  // namespace
 
 // --- focus and the dispatcher hooks ------------------------------------------
@@ -90,6 +116,8 @@ struct TextFieldHooks {
     // The key whose press ended editing: its release is not passed on
     // either (Escape's release would be taken as the back key).
     static inline KeyCode swallowRelease = KeyCode::None;
+    // A key the field passed on: its release is passed on too.
+    static inline KeyCode passRelease = KeyCode::None;
 
     static void install()
     {
@@ -120,15 +148,21 @@ struct TextFieldHooks {
             swallowRelease = KeyCode::None;
             return true;
         }
+        if (!pressed && passRelease != KeyCode::None && key == passRelease) {
+            passRelease = KeyCode::None;
+            return false;
+        }
         TextField* field = focused;
         if (!field || !field->editing) return false;
-        // The focused field owns the keyboard: nothing else sees keys.
+        // The focused field owns the keyboard but for Tab and shortcuts it
+        // has no use for.
         if (!pressed) return true;
         ++depth;
         RefPtr<TextField> keep(field);
-        field->handleKey(key);
+        const bool taken = field->handleKey(key, dispatcher ? dispatcher->getKeyModifiers() : KeyModifiers::None);
         --depth;
-        return true;
+        if (!taken) passRelease = key;
+        return taken;
     }
 };
 
@@ -139,6 +173,7 @@ struct TextField::Impl {
     Label* placeholderLabel = nullptr;
     DrawNode* caretNode = nullptr;
     DrawNode* underline = nullptr;
+    DrawNode* selectionNode = nullptr;
     RefPtr<Label> measurer;  // never on stage: measures text widths
 
     std::string composition;
@@ -148,9 +183,25 @@ struct TextField::Impl {
     bool caretOn = true;
     bool startedTextInput = false;
 
+    struct Snapshot {
+        std::string text;
+        int caret = 0;
+        int anchor = 0;
+    };
+    std::vector<Snapshot> undoSteps;
+    std::vector<Snapshot> redoSteps;
+    int lastEdit = NoEdit;
+
     bool pressing = false;
     bool pressSpoiled = false;
     int touchId = -1;
+    Vec2 pressAt;
+    // A press on the field being edited: undecided, selecting by dragging,
+    // or left to whatever scrolls.
+    enum class Drag { Undecided, Selecting, NotSelecting } drag = Drag::Undecided;
+    int dragAnchor = 0;
+    double lastTapTime = -1e9;
+    Vec2 lastTapAt;
 };
 
 TextField* TextField::create(const Size& size, NineSliceSprite* background)
@@ -210,6 +261,9 @@ bool TextField::initWithSize(const Size& size, NineSliceSprite* background)
     impl->underline = DrawNode::create();
     impl->underline->setVisible(false);
     impl->scroller->addChild(impl->underline, 1);
+    impl->selectionNode = DrawNode::create();
+    impl->selectionNode->setVisible(false);
+    impl->scroller->addChild(impl->selectionNode, -1);
     buildLabels();
 
     // Not swallowing: owners of the field (a table of fields) may listen to
@@ -217,6 +271,7 @@ bool TextField::initWithSize(const Size& size, NineSliceSprite* background)
     impl->touchListener = TouchListener::create();
     impl->touchListener->setSwallowTouches(false);
     impl->touchListener->onTouchBegan = [this](Touch* t, Event*) { return touchBegan(t); };
+    impl->touchListener->onTouchMoved = [this](Touch* t, Event*) { touchMoved(t); };
     impl->touchListener->onTouchEnded = [this](Touch* t, Event*) { touchEnded(t); };
     impl->touchListener->onTouchCancelled = [this](Touch*, Event*) { impl->pressing = false; };
     Director::getInstance()->getEventDispatcher()->addListenerWithSceneGraphPriority(impl->touchListener,
@@ -308,6 +363,19 @@ void TextField::refresh()
         impl->underline->setVisible(false);
     }
 
+    if (editing && hasSelection() && comp.empty()) {
+        const float from = measure(text.substr(0, byteOfChar(text, getSelectionStart())));
+        const float to = measure(text.substr(0, byteOfChar(text, getSelectionEnd())));
+        const float h = std::min(fontSize * 1.2f, std::max(0.0f, getContentSize().height - 4));
+        const float midY = getContentSize().height / 2;
+        const Vec2 box[4] = {{from, midY - h / 2}, {to, midY - h / 2}, {to, midY + h / 2}, {from, midY + h / 2}};
+        impl->selectionNode->clear();
+        impl->selectionNode->drawPolygon(box, 4, SelectionColor, 0, SelectionColor);
+        impl->selectionNode->setVisible(true);
+    } else {
+        impl->selectionNode->setVisible(false);
+    }
+
     // Text wider than the field slides so the caret stays in view, and
     // slides back when deleting makes room; not editing, it shows its start.
     const float inner = std::max(0.0f, getContentSize().width - 2 * Padding);
@@ -348,7 +416,44 @@ void TextField::setText(const std::string& utf8)
     text = std::move(repaired);
     impl->composition.clear();
     caret = countChars(text);
+    anchor = caret;
+    impl->undoSteps.clear();
+    impl->redoSteps.clear();
+    impl->lastEdit = NoEdit;
     refresh();
+}
+
+int TextField::getSelectionStart() const
+{
+    return std::min(anchor, caret);
+}
+
+int TextField::getSelectionEnd() const
+{
+    return std::max(anchor, caret);
+}
+
+std::string TextField::getSelectedText() const
+{
+    const std::size_t from = byteOfChar(text, getSelectionStart()), to = byteOfChar(text, getSelectionEnd());
+    return text.substr(from, to - from);
+}
+
+void TextField::setSelection(int anchorChar, int caretChar)
+{
+    if (!editing) return;
+    const int length = countChars(text);
+    impl->composition.clear();
+    anchor = std::clamp(anchorChar, 0, length);
+    caret = std::clamp(caretChar, 0, length);
+    impl->lastEdit = NoEdit;
+    restartBlink();
+    refresh();
+}
+
+void TextField::selectAll()
+{
+    setSelection(0, countChars(text));
 }
 
 void TextField::setFontColor(const Color3B& c)
@@ -417,6 +522,7 @@ void TextField::openKeyboard()
     TextFieldHooks::focused = this;
     impl->composition.clear();
     caret = countChars(text);
+    anchor = caret;
     TextFieldHooks::install();
     TextInput::setTarget(this);
     if (Platform* platform = Platform::get()) {
@@ -484,35 +590,46 @@ void TextField::insertText(const std::string& utf8)
     if (!editing) return;
     impl->composition.clear();
     impl->compositionCursor = 0;
-    insertAtCaret(utf8, true);
+    replaceSelection(utf8, true);
 }
 
 void TextField::setComposition(const std::string& utf8, int cursor)
 {
     if (!editing) return;
+    // Composing over a selection replaces it, as typing would.
+    if (!utf8.empty() && hasSelection()) removeRange(getSelectionStart(), getSelectionEnd());
     impl->composition = toOneLine(repairUtf8(utf8));
     impl->compositionCursor = std::clamp(cursor, 0, countChars(impl->composition));
     restartBlink();
     refresh();
 }
 
-void TextField::insertAtCaret(const std::string& utf8, bool notify)
+void TextField::remember(int kind)
 {
-    std::string clean = toOneLine(repairUtf8(utf8));
-    int count = countChars(clean);
-    if (maxLength > 0) {
-        const int room = std::max(0, maxLength - countChars(text));
-        if (count > room) {
-            clean.resize(byteOfChar(clean, room));
-            count = room;
-        }
-    }
-    if (count == 0) {
-        refresh();
-        return;
-    }
-    text.insert(byteOfChar(text, caret), clean);
-    caret += count;
+    impl->redoSteps.clear();
+    if (kind != OtherEdit && kind == impl->lastEdit) return;
+    impl->undoSteps.push_back(Impl::Snapshot{text, caret, anchor});
+    if (impl->undoSteps.size() > MaxUndoSteps) impl->undoSteps.erase(impl->undoSteps.begin());
+    impl->lastEdit = kind;
+}
+
+void TextField::undo(bool redo)
+{
+    auto& from = redo ? impl->redoSteps : impl->undoSteps;
+    auto& to = redo ? impl->undoSteps : impl->redoSteps;
+    if (from.empty()) return;
+    to.push_back(Impl::Snapshot{text, caret, anchor});
+    const Impl::Snapshot step = from.back();
+    from.pop_back();
+    text = step.text;
+    caret = step.caret;
+    anchor = step.anchor;
+    impl->lastEdit = NoEdit;
+    changed(true);
+}
+
+void TextField::changed(bool notify)
+{
     restartBlink();
     refresh();
     if (notify && delegate) {
@@ -522,23 +639,86 @@ void TextField::insertAtCaret(const std::string& utf8, bool notify)
     }
 }
 
+void TextField::replaceSelection(const std::string& utf8, bool notify)
+{
+    std::string clean = toOneLine(repairUtf8(utf8));
+    if (clean.empty()) {
+        refresh();
+        return;
+    }
+    const int from = getSelectionStart(), to = getSelectionEnd();
+    int count = countChars(clean);
+    if (maxLength > 0) {
+        const int room = std::max(0, maxLength - (countChars(text) - (to - from)));
+        if (count > room) {
+            clean.resize(byteOfChar(clean, room));
+            count = room;
+        }
+    }
+    if (count == 0 && from == to) {
+        refresh();
+        return;
+    }
+    remember(from == to && count == 1 ? Typing : OtherEdit);
+    const std::size_t b0 = byteOfChar(text, from), b1 = byteOfChar(text, to);
+    text.replace(b0, b1 - b0, clean);
+    caret = from + count;
+    anchor = caret;
+    changed(notify);
+}
+
 void TextField::removeRange(int fromChar, int toChar)
 {
     const std::size_t from = byteOfChar(text, fromChar), to = byteOfChar(text, toChar);
     if (from >= to) return;
+    remember(toChar - fromChar == 1 && !hasSelection() ? Deleting : OtherEdit);
     text.erase(from, to - from);
     caret = fromChar;
+    anchor = caret;
+    changed(true);
+}
+
+void TextField::moveCaret(int to, bool extend)
+{
+    caret = std::clamp(to, 0, countChars(text));
+    if (!extend) anchor = caret;
+    impl->lastEdit = NoEdit;
     restartBlink();
     refresh();
-    if (delegate) {
-        RefPtr<TextField> keep(this);
-        const std::string now = text;
-        delegate->onTextChanged(this, now);
+}
+
+bool TextField::handleShortcut(KeyCode key, bool shift)
+{
+    Platform* platform = Platform::get();
+    switch (key) {
+        case KeyCode::A:
+            selectAll();
+            return true;
+        case KeyCode::C:
+        case KeyCode::X:
+            if (hasSelection() && impl->composition.empty()) {
+                if (platform) platform->setClipboardText(getSelectedText());
+                if (key == KeyCode::X) removeRange(getSelectionStart(), getSelectionEnd());
+            }
+            return true;
+        case KeyCode::V:
+            if (platform && impl->composition.empty()) replaceSelection(platform->getClipboardText(), true);
+            return true;
+        case KeyCode::Z:
+        case KeyCode::Y:
+            if (impl->composition.empty()) undo(shift || key == KeyCode::Y);
+            return true;
+        default:
+            // Ctrl+Q and the like belong to the app.
+            return false;
     }
 }
 
-bool TextField::handleKey(KeyCode key)
+bool TextField::handleKey(KeyCode key, KeyModifiers modifiers)
 {
+    const bool shift = holds(modifiers, KeyModifiers::Shift);
+    if (holds(modifiers, KeyModifiers::Ctrl) && key >= KeyCode::A && key <= KeyCode::Z)
+        return handleShortcut(key, shift);
     const bool composing = !impl->composition.empty();
     const int length = countChars(text);
     switch (key) {
@@ -556,41 +736,46 @@ bool TextField::handleKey(KeyCode key)
         case KeyCode::Tab:
             if (onTab) {
                 auto moveOn = onTab;
-                moveOn(this);
+                if (moveOn(this, shift)) return true;
             }
-            return true;
+            return false;
         case KeyCode::Backspace:
-            if (!composing && caret > 0) removeRange(caret - 1, caret);
-            return true;
         case KeyCode::Delete:
-            if (!composing && caret < length) removeRange(caret, caret + 1);
+            if (composing) return true;
+            if (hasSelection()) {
+                removeRange(getSelectionStart(), getSelectionEnd());
+            } else if (key == KeyCode::Backspace && caret > 0) {
+                removeRange(caret - 1, caret);
+            } else if (key == KeyCode::Delete && caret < length) {
+                removeRange(caret, caret + 1);
+            }
             return true;
         case KeyCode::Left:
         case KeyCode::Right:
+            if (composing) return true;
+            // Without Shift an arrow first drops the selection at its end.
+            if (hasSelection() && !shift) {
+                moveCaret(key == KeyCode::Left ? getSelectionStart() : getSelectionEnd(), false);
+            } else {
+                moveCaret(key == KeyCode::Left ? caret - 1 : caret + 1, shift);
+            }
+            return true;
         case KeyCode::Home:
         case KeyCode::End:
-            if (composing) return true;
-            if (key == KeyCode::Left) caret = std::max(0, caret - 1);
-            if (key == KeyCode::Right) caret = std::min(length, caret + 1);
-            if (key == KeyCode::Home) caret = 0;
-            if (key == KeyCode::End) caret = length;
-            restartBlink();
-            refresh();
+            if (!composing) moveCaret(key == KeyCode::Home ? 0 : length, shift);
             return true;
         case KeyCode::Paste:
-            if (Platform* platform = Platform::get()) {
-                impl->composition.clear();
-                insertAtCaret(platform->getClipboardText(), true);
-            }
+            if (Platform* platform = Platform::get(); platform && !composing)
+                replaceSelection(platform->getClipboardText(), true);
             return true;
         default:
             return true;
     }
 }
 
-void TextField::placeCaretAt(float localX)
+int TextField::charAt(float localX) const
 {
-    // The character boundary nearest to the tap; widths grow with the
+    // The character boundary nearest to the point; widths grow with the
     // number of characters, so a binary search finds it.
     const float x = localX - Padding - impl->scrollX;
     int lo = 0, hi = countChars(text);
@@ -608,10 +793,30 @@ void TextField::placeCaretAt(float localX)
         const float right = measure(text.substr(0, byteOfChar(text, lo + 1)));
         if (x - left > right - x) ++lo;
     }
+    return lo;
+}
+
+void TextField::placeCaretAt(float localX)
+{
     impl->composition.clear();
-    caret = lo;
-    restartBlink();
-    refresh();
+    moveCaret(charAt(localX), false);
+}
+
+void TextField::selectWordAt(int charIndex)
+{
+    const int length = countChars(text);
+    if (length == 0) return;
+    const int at = std::clamp(charIndex, 0, length - 1);
+    std::vector<int> classes;
+    classes.reserve(static_cast<std::size_t>(length));
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (!isContinuation(static_cast<unsigned char>(text[i]))) classes.push_back(charClass(text, i));
+    }
+    const auto cls = classes[static_cast<std::size_t>(at)];
+    int from = at, to = at + 1;
+    while (from > 0 && classes[static_cast<std::size_t>(from - 1)] == cls) --from;
+    while (to < length && classes[static_cast<std::size_t>(to)] == cls) ++to;
+    setSelection(from, to);
 }
 
 // --- touches --------------------------------------------------------------------
@@ -636,18 +841,56 @@ bool TextField::touchBegan(Touch* touch)
     impl->pressing = true;
     impl->pressSpoiled = false;
     impl->touchId = touch->getId();
+    impl->pressAt = touch->getLocation();
+    impl->drag = Impl::Drag::Undecided;
+    if (editing) impl->dragAnchor = charAt(convertToNodeSpace(touch->getLocation()).x);
     return true;
+}
+
+void TextField::touchMoved(Touch* touch)
+{
+    if (!impl->pressing || impl->pressSpoiled || !editing || touch->getId() != impl->touchId) return;
+    if (impl->drag == Impl::Drag::NotSelecting) return;
+    if (impl->drag == Impl::Drag::Undecided) {
+        const Vec2 d = touch->getLocation() - impl->pressAt;
+        if (std::max(std::abs(d.x), std::abs(d.y)) < SelectDragDistance) return;
+        if (std::abs(d.x) <= std::abs(d.y)) {
+            impl->drag = Impl::Drag::NotSelecting;
+            return;
+        }
+        // Sideways on the text: the press selects, and whatever holds the
+        // field (a scrolling table) lets go of it.
+        impl->drag = Impl::Drag::Selecting;
+        Director::getInstance()->getEventDispatcher()->claimTouch(touch, impl->touchListener);
+    }
+    impl->composition.clear();
+    setSelection(impl->dragAnchor, charAt(convertToNodeSpace(touch->getLocation()).x));
 }
 
 void TextField::touchEnded(Touch* touch)
 {
     if (!impl->pressing || touch->getId() != impl->touchId) return;
     impl->pressing = false;
+    // A selecting drag leaves the selection as it was dragged.
+    if (impl->drag == Impl::Drag::Selecting) return;
     if (impl->pressSpoiled || !touchEnabled || !hitTest(touch->getLocation())) return;
     RefPtr<TextField> keep(this);
-    const float x = convertToNodeSpace(touch->getLocation()).x;
+    const Vec2 at = touch->getLocation();
+    const float x = convertToNodeSpace(at).x;
+    Platform* platform = Platform::get();
+    const double now = platform ? platform->now() : 0;
+    const bool doubleTap = editing && now - impl->lastTapTime < DoubleTapSeconds &&
+                           at.distance(impl->lastTapAt) < DoubleTapDistance;
     openKeyboard();
-    if (editing) placeCaretAt(x);
+    if (!editing) return;
+    if (doubleTap) {
+        selectWordAt(charAt(x));
+    } else {
+        placeCaretAt(x);
+    }
+    // A third tap starts counting again.
+    impl->lastTapTime = doubleTap ? -1e9 : now;
+    impl->lastTapAt = at;
 }
 
 }  // namespace kite

@@ -27,12 +27,17 @@ public:
 enum class ReturnKeyType { Default, Done, Send, Search, Go };
 enum class InputMode { Any, SingleLine, Numeric };
 
-// A one-line text input. A tap gives it focus and starts text input; typing
-// inserts at a caret; Backspace removes a whole character; Left, Right, Home
-// and End move the caret; Ctrl+V pastes (newlines become spaces); Enter, a
-// tap elsewhere, or Escape ends editing (Escape is not passed on as the back
-// key). The length limit counts characters, not bytes. Invalid UTF-8 given to
-// setText is repaired.
+// A one-line text input. A tap gives it focus and starts text input, with
+// the caret where it landed; typing inserts at the caret or replaces the
+// selection; Backspace removes a whole character; Left, Right, Home and End
+// move the caret, with Shift they extend the selection. A drag across the
+// field being edited selects, a double tap selects a word, Ctrl+A all.
+// Ctrl+C, Ctrl+X and Ctrl+V (or Shift+Insert) copy, cut and paste with the
+// system clipboard (newlines become spaces); Ctrl+Z undoes, Ctrl+Shift+Z or
+// Ctrl+Y redoes the field's own edits. Enter, a tap elsewhere, or Escape ends
+// editing (Escape is not passed on as the back key). Tab and shortcuts the
+// field has no use for go on to the rest of the app. The length limit counts
+// characters, not bytes. Invalid UTF-8 given to setText is repaired.
 //
 // Only one field has focus at a time. A tap elsewhere ends editing before
 // that tap reaches anything else, so a button sees the final text. A field
@@ -43,7 +48,8 @@ public:
     static TextField* create(const Size& size, NineSliceSprite* background);
     bool initWithSize(const Size& size, NineSliceSprite* background);
 
-    // Programmatic: no notification. The caret goes to the end.
+    // Programmatic: no notification. The caret goes to the end and the
+    // field's undo history starts afresh.
     void setText(const std::string& utf8);
     const std::string& getText() const { return text; }
     void setFontColor(const Color3B& c);
@@ -79,12 +85,22 @@ public:
     bool isEditing() const { return editing; }
     static TextField* getFocused();
 
-    // Called when Tab is pressed while the field has focus (the owner moves
-    // focus to the next field). Without it, Tab does nothing.
-    std::function<void(TextField*)> onTab;
+    // Called when Tab (backward: Shift+Tab) is pressed while the field has
+    // focus; it answers whether it moved focus (to the next field of its
+    // owner). Otherwise, and without it, Tab goes on to the key navigator.
+    std::function<bool(TextField*, bool backward)> onTab;
 
-    // Caret position in characters (for tests).
+    // Caret position in characters.
     int getCaret() const { return caret; }
+    // The selection, in characters: [start, end), empty when they are equal.
+    // The caret is at one end, the anchor at the other.
+    int getSelectionStart() const;
+    int getSelectionEnd() const;
+    bool hasSelection() const { return anchor != caret; }
+    std::string getSelectedText() const;
+    // While editing: selects from `anchorChar` to `caretChar` (clamped).
+    void setSelection(int anchorChar, int caretChar);
+    void selectAll();
     // Text being composed by an input method, shown underlined at the caret.
     const std::string& getComposition() const;
     // Whether the caret is drawn now (it blinks while editing).
@@ -117,6 +133,7 @@ private:
     float fontSize = 0;
     int maxLength = 0;
     int caret = 0;
+    int anchor = 0;  // the selection's other end; == caret when nothing is selected
     bool editing = false;
     bool touchEnabled = true;
     ReturnKeyType returnType = ReturnKeyType::Default;
@@ -125,10 +142,21 @@ private:
 
     friend struct TextFieldHooks;
     void endEditing(bool notify);
-    bool handleKey(KeyCode key);
-    void insertAtCaret(const std::string& utf8, bool notify);
+    // False when the key is not the field's (it goes on to the app).
+    bool handleKey(KeyCode key, KeyModifiers modifiers);
+    bool handleShortcut(KeyCode key, bool shift);
+    void moveCaret(int to, bool extend);
+    // Replaces the selection (or inserts at the caret) with cleaned text,
+    // within the length limit; notifies when the text changed.
+    void replaceSelection(const std::string& utf8, bool notify);
     void removeRange(int fromChar, int toChar);
+    void changed(bool notify);
+    void remember(int kind);
+    void undo(bool redo);
+    int charAt(float localX) const;
     void placeCaretAt(float localX);
+    void selectWordAt(int charIndex);
+    void touchMoved(Touch* touch);
     void buildLabels();
     void refresh();
     void restartBlink();

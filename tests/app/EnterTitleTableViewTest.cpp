@@ -307,10 +307,16 @@ TEST_F(TitleTableTest, TabMovesToTheNextRowAndScrollsItIntoView)
     EXPECT_EQ(kite::TextField::getFocused(), fieldOf(10));
     EXPECT_GE(rowTop(10) - 100, tableY);
     EXPECT_LE(rowTop(10), tableTop);
-    harness.type(" eleven");
+    // Reached by Tab, the row's title is selected: typing replaces it.
+    EXPECT_EQ(fieldOf(10)->getSelectedText(), "title 11");
+    harness.type("eleven");
     harness.key(kite::KeyCode::Tab);
-    EXPECT_EQ(titles.at(10)->getString(), "title 11 eleven");
+    EXPECT_EQ(titles.at(10)->getString(), "eleven");
     EXPECT_EQ(kite::TextField::getFocused(), fieldOf(11));
+    // Shift+Tab goes back up a row.
+    harness.key(kite::KeyCode::Tab, kite::KeyModifiers::Shift);
+    EXPECT_EQ(kite::TextField::getFocused(), fieldOf(10));
+    EXPECT_EQ(fieldOf(10)->getSelectedText(), "eleven");
 
     // On the last row Tab keeps the focus where it is.
     dragBy(middle, 1500);

@@ -5,6 +5,7 @@
 
 #include "UiFixture.h"
 #include "input/TextInput.h"
+#include "scene/DrawNode.h"
 #include "scene/Label.h"
 #include "scene/NineSliceSprite.h"
 #include "ui/Menu.h"
@@ -195,6 +196,122 @@ TEST_F(TextFieldTest, CaretKeysWorkOnWholeCharacters)
     }
 }
 
+// Keys with their modifiers: selection, the clipboard and undo. `clip` is
+// the clipboard before the keys; every case starts from "hello world" with
+// the caret at the end.
+TEST_F(TextFieldTest, SelectionClipboardAndUndoFollowTheDesktopKeys)
+{
+    using kite::KeyModifiers;
+    constexpr KeyModifiers shift = KeyModifiers::Shift, ctrl = KeyModifiers::Ctrl;
+    struct Input {
+        KeyCode key;  // None: type `text`
+        KeyModifiers modifiers = KeyModifiers::None;
+        const char* text = "";
+    };
+    struct Case {
+        const char* name;
+        std::vector<Input> inputs;
+        const char* expected;
+        const char* selected;
+        const char* clipboardAfter;
+        int maxLength = 0;
+    };
+    const std::vector<Case> cases = {
+        {"shift+left selects back", {{KeyCode::Left, shift}, {KeyCode::Left, shift}}, "hello world", "ld", "clip"},
+        {"shift+home selects to the start", {{KeyCode::Left}, {KeyCode::Home, shift}}, "hello world", "hello worl",
+         "clip"},
+        {"shift+end from the start", {{KeyCode::Home}, {KeyCode::Right}, {KeyCode::End, shift}}, "hello world",
+         "ello world", "clip"},
+        {"typing replaces the selection", {{KeyCode::A, ctrl}, {KeyCode::None, {}, "bye"}}, "bye", "", "clip"},
+        {"backspace removes the selection", {{KeyCode::Left, shift}, {KeyCode::Left, shift}, {KeyCode::Backspace}},
+         "hello wor", "", "clip"},
+        {"an arrow drops the selection at its end",
+         {{KeyCode::Left, shift}, {KeyCode::Left, shift}, {KeyCode::Right}, {KeyCode::None, {}, ">"}},
+         "hello world>", "", "clip"},
+        {"ctrl+c copies the selection", {{KeyCode::A, ctrl}, {KeyCode::C, ctrl}}, "hello world", "hello world",
+         "hello world"},
+        {"ctrl+c without a selection keeps the clipboard", {{KeyCode::C, ctrl}}, "hello world", "", "clip"},
+        {"ctrl+x cuts", {{KeyCode::Home}, {KeyCode::Right, shift}, {KeyCode::Right, shift}, {KeyCode::X, ctrl}},
+         "llo world", "", "he"},
+        {"ctrl+v replaces the selection", {{KeyCode::Left, shift}, {KeyCode::V, ctrl}}, "hello worlclip", "", "clip"},
+        {"paste within the length limit", {{KeyCode::Left, shift}, {KeyCode::V, ctrl}}, "hello worlc", "", "clip",
+         11},
+        {"ctrl+z undoes a run of typing at once",
+         {{KeyCode::None, {}, "!"}, {KeyCode::None, {}, "!"}, {KeyCode::Z, ctrl}}, "hello world", "", "clip"},
+        {"ctrl+z undoes a cut, ctrl+shift+z redoes it",
+         {{KeyCode::A, ctrl}, {KeyCode::X, ctrl}, {KeyCode::Z, ctrl}, {KeyCode::Z, ctrl | shift}}, "", "",
+         "hello world"},
+        {"undo brings the selection back", {{KeyCode::A, ctrl}, {KeyCode::Backspace}, {KeyCode::Z, ctrl}},
+         "hello world", "hello world", "clip"},
+        {"ctrl+y redoes", {{KeyCode::Backspace}, {KeyCode::Z, ctrl}, {KeyCode::Y, ctrl}}, "hello worl", "", "clip"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        field->setMaxLength(c.maxLength);
+        field->setText("hello world");
+        harness.setClipboard("clip");
+        field->openKeyboard();
+        for (const Input& in : c.inputs) {
+            if (in.key == KeyCode::None) {
+                harness.type(in.text);
+            } else {
+                harness.key(in.key, in.modifiers);
+            }
+        }
+        EXPECT_EQ(field->getText(), c.expected);
+        EXPECT_EQ(field->getSelectedText(), c.selected);
+        EXPECT_EQ(harness.clipboard(), c.clipboardAfter);
+        EXPECT_TRUE(field->isEditing());
+        field->closeKeyboard();
+    }
+}
+
+// The mouse on the field being edited: a click places the caret, a drag
+// sideways selects, a double click selects a word; the selection is drawn.
+TEST_F(TextFieldTest, ClicksAndDragsPlaceTheCaretAndSelect)
+{
+    // Short enough that the text never slides inside the field.
+    field->setText("one two six");
+    kite::RefPtr<kite::Label> measurer = kite::Label::createWithSystemFont("", "Arial", field->getFontSize());
+    // The design x of the boundary after `chars` characters.
+    auto boundaryX = [&](int chars) {
+        measurer->setString(std::string("one two six").substr(0, static_cast<std::size_t>(chars)));
+        return field->convertToWorldSpace(Vec2(8 + (chars ? measurer->getContentSize().width : 0), 45)).x;
+    };
+    // A quarter of the way into the next character: nearest to boundary `chars`.
+    auto nearX = [&](int chars) { return boundaryX(chars) + (boundaryX(chars + 1) - boundaryX(chars)) / 4; };
+    const float y = onField.y;
+    auto highlight = [&] {
+        return harness.findNode([&](kite::Node* n) {
+            auto* d = dynamic_cast<kite::DrawNode*>(n);
+            return d && d->getLocalZOrder() == -1 && d->isVisible() && d->getPolygonCount() == 1;
+        });
+    };
+
+    harness.tap(Vec2(nearX(3), y));
+    ASSERT_TRUE(field->isEditing());
+    EXPECT_EQ(field->getCaret(), 3);
+    EXPECT_FALSE(field->hasSelection());
+    EXPECT_EQ(highlight(), nullptr);
+
+    harness.advance(1);
+    harness.drag(Vec2(nearX(4), y), Vec2(nearX(7), y + 5), 6);
+    EXPECT_EQ(field->getSelectedText(), "two");
+    EXPECT_EQ(field->getCaret(), 7);
+    EXPECT_NE(highlight(), nullptr);
+
+    harness.advance(1);
+    harness.tap(Vec2(nearX(9), y));
+    EXPECT_FALSE(field->hasSelection());
+    harness.tap(Vec2(nearX(9), y));
+    EXPECT_EQ(field->getSelectedText(), "six");
+
+    // A third tap is a single click again.
+    harness.tap(Vec2(nearX(9), y));
+    EXPECT_FALSE(field->hasSelection());
+    EXPECT_EQ(field->getCaret(), 9);
+}
+
 TEST_F(TextFieldTest, TapElsewhereEndsEditingBeforeThatTapIsHandled)
 {
     // Like the home view: the owner corrects the text when editing ends, and
@@ -360,11 +477,14 @@ TEST_F(TextFieldTest, TouchInputCanBeSwitchedOff)
 TEST_F(TextFieldTest, TabGoesToTheOwnersHook)
 {
     TextField* next = makeField(Vec2(768, 1300));
-    field->onTab = [next](TextField*) { next->openKeyboard(); };
+    field->onTab = [next](TextField*, bool) {
+        next->openKeyboard();
+        return true;
+    };
     field->openKeyboard();
     harness.key(KeyCode::Tab);
     EXPECT_EQ(TextField::getFocused(), next);
-    // Without a hook Tab does nothing, and is not typed.
+    // Without a hook Tab goes on past the field, and is not typed.
     harness.key(KeyCode::Tab);
     EXPECT_EQ(TextField::getFocused(), next);
     EXPECT_EQ(next->getText(), "");
