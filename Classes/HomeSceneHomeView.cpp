@@ -27,6 +27,7 @@ void HomeScene::showHomeView()
     numOfOptionsBox->setFontColor(Config::color1());
     numOfOptionsBox->setFontSize(70);
     numOfOptionsBox->setReturnType(kite::ReturnKeyType::Done);
+    numOfOptionsBox->setInputMode(kite::InputMode::Numeric);
     numOfOptionsBox->setDelegate(this);
     numOfOptionsBox->setPosition(center.x + 50, fieldY);
 

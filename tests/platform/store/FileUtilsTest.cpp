@@ -2,6 +2,7 @@
 #include <sys/stat.h>
 
 #include "support/TempDataHome.h"
+#include "store/AssetSource.h"
 #include "store/FileUtils.h"
 
 using kite::FileUtils;
@@ -94,4 +95,64 @@ TEST(FileUtils, AssetsAreFoundInTheFirstRootThatHasThem)
     std::vector<std::uint8_t> data = files->getData("images/both.png");
     EXPECT_EQ(std::string(data.begin(), data.end()), "A-both");
     EXPECT_TRUE(files->getData("images/missing.png").empty());
+}
+
+namespace {
+
+// A site with one picture; it counts what it was asked to bring in.
+class FakeSite : public kite::AssetSource {
+public:
+    explicit FakeSite(std::string root) : root(std::move(root)) {}
+    bool has(const std::string& name) const override { return name == "images/site.png"; }
+    bool bringIn(const std::string& name) override
+    {
+        fetched.push_back(name);
+        TempDataHome::writeAll(root + name, "from the site");
+        return true;
+    }
+    std::string root;
+    std::vector<std::string> fetched;
+};
+
+struct AssetSourceGuard {
+    ~AssetSourceGuard() { FileUtils::getInstance()->setAssetSource(nullptr, ""); }
+};
+
+}  // namespace
+
+TEST(FileUtils, AnAssetOfTheSourceIsFoundAtOnceAndFetchedOnlyWhenRead)
+{
+    TempDataHome home;
+    SearchPathsGuard paths;
+    AssetSourceGuard sourceGuard;
+    const std::string root = home.root + "/assets/";
+    FakeSite site(root);
+    FileUtils* files = FileUtils::getInstance();
+    files->setSearchPaths({root});
+    files->setAssetSource(&site, root);
+
+    // Known: found where it will be, without fetching.
+    EXPECT_EQ(files->fullPathForFilename("images/site.png"), root + "images/site.png");
+    EXPECT_TRUE(files->isFileExist(root + "images/site.png"));
+    EXPECT_TRUE(site.fetched.empty());
+    // Unknown to the site: missing, as on disk.
+    EXPECT_EQ(files->fullPathForFilename("images/elsewhere.png"), "");
+    EXPECT_TRUE(files->getData("images/elsewhere.png").empty());
+
+    // Read by name or by its full path: fetched once, then read from the file.
+    const std::vector<std::uint8_t> bytes = files->getData(root + "images/site.png");
+    EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "from the site");
+    EXPECT_EQ(files->getData("images/site.png").size(), bytes.size());
+    EXPECT_EQ(site.fetched, std::vector<std::string>{"images/site.png"});
+}
+
+TEST(FileUtils, AFixedWritablePathIsUsedInsteadOfTheEnvironment)
+{
+    TempDataHome home;
+    FileUtils* files = FileUtils::getInstance();
+    files->setFixedWritablePath(home.root + "/fixed");
+    EXPECT_EQ(files->getWritablePath(), home.root + "/fixed/");
+    EXPECT_TRUE(isDirectory(home.root + "/fixed"));
+    files->setFixedWritablePath("");
+    EXPECT_EQ(files->getWritablePath(), home.root + "/rotaselect/");
 }
