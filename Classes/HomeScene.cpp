@@ -65,6 +65,7 @@ bool HomeScene::init()
     database = new Database();
     database->initDB();
     optionLists = database->getAllRecords();
+    history = std::make_unique<ResultHistory>();
 
     audio()->playBackgroundMusic(Config::themeSoundPath("bg_music.mp3"), true);
     store->setString("playingMusic", store->getString("currentTheme"));

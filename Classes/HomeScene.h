@@ -1,4 +1,5 @@
 #pragma once
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,7 @@ class Database;
 class EnterTitleTableView;
 class MyMenu;
 class OptionList;
+class ResultHistory;
 class ThemeCell;
 class Wheel;
 class WheelItem;
@@ -94,6 +96,14 @@ public:
     void switchRandomResult(kite::Ref* sender);
     void buttonClickPrivacyPolicy(kite::Ref* sender);
 
+    // Result history: every result kept in the database, shown in a popup
+    // opened from the draw and result views.
+    void addHistoryButton(kite::Node* parent);
+    void addHistoryPopup();
+    void recordResult(const std::string& title);
+    void clearHistory();
+    ResultHistory* getHistory() const { return history.get(); }
+
     // Theme preview popup.
     void addThemePreviewPopup();
     void selectTheme();
@@ -127,6 +137,7 @@ public:
     static constexpr int settingPopupView = 9;
     static constexpr int themePreviewPopupView = 11;
     static constexpr int resultTitlePopupView = 12;
+    static constexpr int historyPopupView = 13;
 
 protected:
     HomeScene();
@@ -152,4 +163,7 @@ private:
     kite::RefPtr<kite::Label> drawnLabel;
     kite::Label* repeatLabel = nullptr;
     int drawnCount = 0;
+    std::unique_ptr<ResultHistory> history;
+    // The saved list the titles came from, for the history; "" when typed.
+    std::string loadedListName;
 };

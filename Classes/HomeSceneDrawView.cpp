@@ -41,6 +41,8 @@ void HomeScene::showDrawView()
     repeatLabel->setAnchorPoint(kite::Vec2(1, 1));
     repeatLabel->setPosition(1536 - 280, Config::origin + 1700);
     viewLayer->addChild(repeatLabel);
+
+    addHistoryButton(viewLayer);
 }
 
 void HomeScene::wheelMoveToUp()
@@ -107,6 +109,7 @@ void HomeScene::showResultCallback()
         }
     };
     kite::Director::getInstance()->getEventDispatcher()->addListenerWithSceneGraphPriority(tap, resultText);
+    recordResult(resultText->getString());
 
     const float b = resultText->getPositionY() - 150 - resultText->getContentSize().height;
     addButton(

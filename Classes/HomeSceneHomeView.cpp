@@ -8,6 +8,7 @@ void HomeScene::showHomeView()
 {
     kite::log("showHomeView");
     currentView = homeView;
+    loadedListName.clear();
     viewLayer->removeAllChildren();
     wheel = nullptr;  // it left with the view
 

@@ -139,6 +139,7 @@ void HomeScene::addLoadPopup()
 void HomeScene::loadOptionList(OptionList* list)
 {
     kite::log("loadOptionList");
+    loadedListName = list->getTitle();
 
     kite::RefVector<OptionTitle>* options = list->getOptionTitleList();
     numOfOptions = options ? static_cast<int>(options->size()) : 0;

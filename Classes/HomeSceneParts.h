@@ -14,6 +14,7 @@
 #include "MyMenu.h"
 #include "OptionList.h"
 #include "OptionTitle.h"
+#include "ResultHistory.h"
 #include "ThemeCell.h"
 #include "Wheel.h"
 #include "WheelItem.h"

@@ -4,7 +4,9 @@ set(APP_SOURCES
   Classes/Config.cpp
   Classes/Database.cpp
   Classes/EnterTitleTableView.cpp
+  Classes/HistoryPanel.cpp
   Classes/HomeScene.cpp
+  Classes/HomeSceneHistory.cpp
   Classes/HomeSceneDrawView.cpp
   Classes/HomeSceneHomeView.cpp
   Classes/HomeSceneLists.cpp
@@ -14,6 +16,7 @@ set(APP_SOURCES
   Classes/MyMenu.cpp
   Classes/OptionList.cpp
   Classes/OptionTitle.cpp
+  Classes/ResultHistory.cpp
   Classes/ThemeCell.cpp
   Classes/Wheel.cpp
   Classes/WheelItem.cpp)
