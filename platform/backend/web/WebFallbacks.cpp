@@ -1,4 +1,4 @@
-// Stand-ins for the web renderer, image decoder, fonts and audio until
+// Stand-ins for the web renderer, image decoder and fonts until
 // their own files are in the build: weak, so the real definitions replace
 // them at link time. Without a renderer the page says that it cannot draw.
 #include <memory>
@@ -18,7 +18,5 @@ __attribute__((weak)) std::unique_ptr<Renderer> createWebGlRenderer(const std::s
 __attribute__((weak)) void installWebImages() {}
 
 __attribute__((weak)) void installWebFonts() {}
-
-__attribute__((weak)) void installWebAudio() {}
 
 }  // namespace kite

@@ -198,22 +198,23 @@ void WebPlatform::scroll(float x, float y, float notchesX, float notchesY)
                                                                notchesY * scrollStep);
 }
 
-void WebPlatform::key(int code, bool down)
+void WebPlatform::key(int code, bool down, unsigned modifiers)
 {
     if (!editingAllowed()) return;
     EventDispatcher* dispatcher = Director::getInstance()->getEventDispatcher();
     const auto keyCode = static_cast<KeyCode>(code);
+    const auto held = static_cast<KeyModifiers>(modifiers);
     if (down)
-        dispatcher->keyPressed(keyCode);
+        dispatcher->keyPressed(keyCode, held);
     else
-        dispatcher->keyReleased(keyCode);
+        dispatcher->keyReleased(keyCode, held);
 }
 
 void WebPlatform::back()
 {
     if (editingAllowed()) {
-        key(static_cast<int>(KeyCode::Back), true);
-        key(static_cast<int>(KeyCode::Back), false);
+        key(static_cast<int>(KeyCode::Back), true, 0);
+        key(static_cast<int>(KeyCode::Back), false, 0);
     }
     // The entry comes back unless the key ended the app (then the page is
     // left at the end of this frame).
@@ -315,9 +316,9 @@ EMSCRIPTEN_KEEPALIVE void kite_web_scroll(float x, float y, float notchesX, floa
 {
     if (kite::current) kite::current->scroll(x, y, notchesX, notchesY);
 }
-EMSCRIPTEN_KEEPALIVE void kite_web_key(int code, int down)
+EMSCRIPTEN_KEEPALIVE void kite_web_key(int code, int down, unsigned modifiers)
 {
-    if (kite::current) kite::current->key(code, down != 0);
+    if (kite::current) kite::current->key(code, down != 0, modifiers);
 }
 EMSCRIPTEN_KEEPALIVE void kite_web_text(const char* utf8, int)
 {

@@ -36,7 +36,8 @@ public:
     void touch(int phase, float x, float y);
     void touchCancelled();
     void scroll(float x, float y, float notchesX, float notchesY);
-    void key(int code, bool down);
+    // A key (input/KeyCode.h) with its modifiers (KeyModifiers bits).
+    void key(int code, bool down, unsigned modifiers);
     void back();
     void visibility(bool visible);
     void frameResized();

@@ -67,8 +67,6 @@ mergeInto(LibraryManager.library, {
       input.style.cssText = 'position:fixed;left:0;top:0;width:1px;height:1px;opacity:0;border:0;padding:0;' +
         'margin:0;outline:none;background:transparent;color:transparent;caret-color:transparent;' +
         'font-size:16px;pointer-events:none;z-index:1;display:none';
-      input.addEventListener('keydown', KiteWeb.onKey);
-      input.addEventListener('keyup', KiteWeb.onKey);
       input.addEventListener('compositionstart', function() { KiteWeb.composing = true; });
       input.addEventListener('compositionupdate', function(e) {
         var text = e.data || '';
@@ -86,8 +84,8 @@ mergeInto(LibraryManager.library, {
                   e.inputType === 'insertLineBreak' ? 10 : 0;
         if (key && !KiteWeb.composing) {
           e.preventDefault();
-          KiteWeb.call('kite_web_key', key, 1);
-          KiteWeb.call('kite_web_key', key, 0);
+          KiteWeb.call('kite_web_key', key, 1, 0);
+          KiteWeb.call('kite_web_key', key, 0, 0);
         }
       });
       input.addEventListener('input', function(e) {
@@ -101,17 +99,47 @@ mergeInto(LibraryManager.library, {
         // elsewhere would; a window that lost focus keeps it.
         if (!KiteWeb.ourBlur && KiteWeb.editing && document.hasFocus()) KiteWeb.call('kite_web_input_left');
       });
-      input.addEventListener('copy', function() { KiteWeb.clipboard = input.value; });
+      input.addEventListener('paste', KiteWeb.onPaste);
       document.body.appendChild(input);
       return input;
     },
+    apple: false,
+    // A key as the SDL backend delivers it: the named keys, Space and the
+    // letters (by the letter the layout gives, by the key's place when that
+    // is no Latin letter), with Shift / Ctrl (Cmd on Apple) as modifiers.
+    // Typing itself comes through the <input>'s events, so a plain letter
+    // keeps its default; pasting is the browser's own (see the paste
+    // handler), so Ctrl+V and Shift+Insert are left to it. Alt and the
+    // system key stay with the browser (Alt+Left is its back).
     onKey: function(e) {
-      if (e.isComposing || e.keyCode === 229 || e.altKey || e.metaKey) return;
-      var code = KiteWeb.keys[e.key];
-      if (!code) return;
+      if (e.isComposing || e.keyCode === 229 || e.altKey || (e.metaKey && !KiteWeb.apple)) return;
+      var ctrl = KiteWeb.apple ? e.metaKey : e.ctrlKey;
+      var code = KiteWeb.keys[e.key] || 0, prevent = code !== 0;
+      if (!code && e.key === ' ') {
+        code = 14;
+        prevent = !KiteWeb.editing;
+      } else if (!code) {
+        var letter = /^[a-zA-Z]$/.test(e.key) ? e.key.toUpperCase()
+                   : ctrl && /^Key[A-Z]$/.test(e.code) ? e.code.charAt(3) : '';
+        if (!letter) return;
+        if (ctrl && letter === 'V') return;
+        code = letter.charCodeAt(0);
+        prevent = ctrl;
+      }
+      if (prevent) e.preventDefault();
+      var mods = (e.shiftKey ? 1 : 0) | (ctrl ? 2 : 0);
+      KiteWeb.call('kite_web_key', code, e.type === 'keydown' ? 1 : 0, mods);
+    },
+    // A paste: the browser hands its text out with the event; the engine
+    // takes it as its paste key, so the field's own rules apply to it.
+    onPaste: function(e) {
+      var text = e.clipboardData ? e.clipboardData.getData('text/plain') : '';
+      if (!KiteWeb.editing) return;
       e.preventDefault();
-      e.stopPropagation();
-      KiteWeb.call('kite_web_key', code, e.type === 'keydown' ? 1 : 0);
+      KiteWeb.clipboard = text || '';
+      if (!text) return;
+      KiteWeb.call('kite_web_key', 30, 1, 0);
+      KiteWeb.call('kite_web_key', 30, 0, 0);
     },
     pushHistory: function() {
       if (!(history.state && history.state.rotaselect)) history.pushState({ rotaselect: 1 }, '');
@@ -123,6 +151,7 @@ mergeInto(LibraryManager.library, {
     var canvas = document.querySelector(UTF8ToString(selectorPtr));
     if (!canvas) return 0;
     KiteWeb.canvas = canvas;
+    KiteWeb.apple = /Mac|iPhone|iPad|iPod/.test(navigator.platform || '');
     KiteWeb.fitCanvas();
     KiteWeb.input = KiteWeb.makeInput();
 
@@ -217,10 +246,6 @@ mergeInto(LibraryManager.library, {
     });
     KiteWeb.pushHistory();
     KiteWeb.historyPushed = true;
-    document.addEventListener('paste', function(e) {
-      var text = e.clipboardData && e.clipboardData.getData('text/plain');
-      if (text) KiteWeb.clipboard = text;
-    });
     return 1;
   },
 
