@@ -404,7 +404,11 @@ void TextField::visit(Renderer& renderer, const AffineTransform& parentToPixels)
     if (!isVisible()) return;
     const AffineTransform toPixels = parentToPixels.concat(getNodeToParentTransform());
     const Size s = getContentSize();
-    renderer.pushClip(toPixels.apply(Rect(0, 0, s.width, s.height)));
+    // The text stops at the padding (the caret may sit on it): fields are
+    // drawn over pictures with rounded ends, and text scrolled under an end
+    // would run over its curve.
+    const float inset = std::min(Padding - CaretWidth / 2, s.width / 2);
+    renderer.pushClip(toPixels.apply(Rect(inset, 0, s.width - 2 * inset, s.height)));
     Node::visit(renderer, parentToPixels);
     renderer.popClip();
 }

@@ -586,4 +586,39 @@ TEST_F(TextFieldTest, LongTextScrollsToTheCaretAndIsClipped)
     EXPECT_LT(*std::min_element(columns.begin(), columns.end()), 12);  // the start
 }
 
+// Text scrolled either way stops short of the field's ends, where the
+// rounded ends of the field's picture curve in.
+TEST_F(TextFieldTest, ScrolledTextStopsShortOfTheFieldsEnds)
+{
+    field->setFontColor(kite::Color3B::white());
+    field->openKeyboard();
+    harness.type(std::string(40, 'W'));
+    auto columnRange = [this](int& first, int& last) {
+        harness.frame();
+        std::vector<std::uint32_t> rgba;
+        int w = 0, h = 0;
+        ASSERT_TRUE(harness.screenshot(rgba, w, h));
+        const int left = (768 - 225) / 2, top = h - (1024 + 45) / 2, bottom = h - (1024 - 45) / 2;
+        first = 1000;
+        last = -1000;
+        for (int y = top; y < bottom; ++y) {
+            for (int x = 0; x < w; ++x) {
+                const Pixel p = pixel(rgba[y * w + x]);
+                if (p.r < 128 || p.g < 128 || p.b < 128) continue;
+                first = std::min(first, x - left);
+                last = std::max(last, x - left);
+            }
+        }
+    };
+    // The frame is half the design size: the 8-unit padding is 4 pixels.
+    for (KeyCode end : {KeyCode::End, KeyCode::Home}) {
+        harness.key(end);
+        int first = 0, last = 0;
+        columnRange(first, last);
+        EXPECT_GE(first, 3);
+        EXPECT_LE(last, 225 - 3);
+        EXPECT_GT(last, 225 - 12);
+    }
+}
+
 }  // namespace
