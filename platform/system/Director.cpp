@@ -1,5 +1,7 @@
 #include "system/Director.h"
 
+#include <algorithm>
+
 #include "action/Action.h"
 #include "action/ActionManager.h"
 #include "action/Scheduler.h"
@@ -10,10 +12,62 @@
 #include "render/Renderer.h"
 #include "scene/Node.h"
 #include "scene/Scene.h"
+#include "scene/Sprite.h"
 #include "store/KeyValueStore.h"
 #include "system/RenderView.h"
 
 namespace kite {
+
+namespace {
+
+// How much the backdrop is darkened, so the design area in front of it reads
+// as the app and the backdrop as its surround.
+constexpr std::uint8_t backdropShade = 150;
+// How deep into the scene the backdrop is looked for (scene, the app's
+// layer, its background picture).
+constexpr int backdropDepth = 3;
+
+// The backdrop: the first picture drawn that covers the whole design area,
+// i.e. the scene's background, whichever picture the app has put there.
+Sprite* findBackdrop(const Node* node, const Rect& design, int depth)
+{
+    for (Node* child : node->sortedChildren()) {
+        if (!child->isVisible()) continue;
+        auto* sprite = dynamic_cast<Sprite*>(child);
+        if (sprite && sprite->getTexture() && sprite->getDisplayedOpacity() > 0) {
+            const Size s = sprite->getContentSize();
+            const Rect box = sprite->getNodeToWorldTransform().apply(Rect(0, 0, s.width, s.height));
+            if (box.getMinX() <= design.getMinX() + 1 && box.getMinY() <= design.getMinY() + 1 &&
+                box.getMaxX() >= design.getMaxX() - 1 && box.getMaxY() >= design.getMaxY() - 1) {
+                return sprite;
+            }
+        }
+        if (depth > 1) {
+            if (Sprite* found = findBackdrop(child, design, depth - 1)) return found;
+        }
+    }
+    return nullptr;
+}
+
+// The backdrop picture scaled, undistorted, to cover the whole frame,
+// centred, darkened.
+void drawBackdrop(Renderer& renderer, Sprite& sprite, const Size& frame)
+{
+    Texture* texture = sprite.getTexture();
+    const Size s = sprite.getContentSize();
+    if (s.width <= 0 || s.height <= 0) return;
+    const float k = std::max(frame.width / s.width, frame.height / s.height);
+    const float w = s.width * k, h = s.height * k;
+    const Color3B c = sprite.getDisplayedColor();
+    auto shade = [](std::uint8_t v) { return static_cast<std::uint8_t>(v * backdropShade / 255); };
+    renderer.drawTexture(
+        texture,
+        Rect(0, 0, static_cast<float>(texture->getWidth()), static_cast<float>(texture->getHeight())),
+        AffineTransform{w, 0, 0, h, (frame.width - w) / 2, (frame.height - h) / 2},
+        Color4B(shade(c.r), shade(c.g), shade(c.b), 255));
+}
+
+}  // namespace
 
 Director* Director::getInstance()
 {
@@ -133,7 +187,18 @@ void Director::drawScene()
     TextureCache::getInstance()->matchPixelScale();
     renderer->setTarget(nullptr);
     renderer->clear(Color4B(0, 0, 0, 255));
+    // Where the window's shape leaves room beside the design area, the
+    // scene's background fills it, and nothing of the scene spills there.
+    const bool borders = view->hasBorders();
+    if (borders) {
+        const Size win = getWinSize();
+        if (Sprite* backdrop = findBackdrop(scene, Rect(0, 0, win.width, win.height), backdropDepth)) {
+            drawBackdrop(*renderer, *backdrop, renderer->getOutputSize());
+        }
+        renderer->pushClip(view->getDesignAreaPixels());
+    }
     scene->visit(*renderer, view->getDesignToPixels());
+    if (borders) renderer->popClip();
     renderer->present();
 }
 

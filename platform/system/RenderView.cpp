@@ -44,13 +44,32 @@ void RenderView::setDesignResolutionSize(float width, float height, ResolutionPo
     updateScale();
 }
 
+void RenderView::setShapeLimits(float narrowest, float widest)
+{
+    narrowestShape = std::max(0.0f, narrowest);
+    widestShape = std::max(0.0f, widest);
+    updateScale();
+}
+
 void RenderView::updateScale()
 {
     if (designSize.width <= 0 || designSize.height <= 0 || frameSize.width <= 0 || frameSize.height <= 0) {
         scaleX = scaleY = 1;
         return;
     }
-    const float rx = frameSize.width / designSize.width, ry = frameSize.height / designSize.height;
+    // Filling a landscape window would cut off most of a portrait design
+    // (and the reverse): past the limits the scale is the one the limiting
+    // shape would get, fitted to the window's short side.
+    Size filled = frameSize;
+    if (policy == ResolutionPolicy::NoBorder) {
+        const float shape = frameSize.width / frameSize.height;
+        if (widestShape > 0 && shape > widestShape) {
+            filled.width = frameSize.height * widestShape;
+        } else if (narrowestShape > 0 && shape < narrowestShape) {
+            filled.height = frameSize.width / narrowestShape;
+        }
+    }
+    const float rx = filled.width / designSize.width, ry = filled.height / designSize.height;
     // One scale for both axes keeps the design area undistorted.
     scaleX = scaleY = policy == ResolutionPolicy::NoBorder ? std::max(rx, ry) : std::min(rx, ry);
 }
@@ -82,6 +101,20 @@ AffineTransform RenderView::getDesignToPixels() const
 Vec2 RenderView::pixelsToDesign(const Vec2& pixels) const
 {
     return getDesignToPixels().inverse().apply(pixels);
+}
+
+Rect RenderView::getDesignAreaPixels() const
+{
+    const Size design = designSize.width > 0 && designSize.height > 0 ? designSize : frameSize;
+    return getDesignToPixels().apply(Rect(0, 0, design.width, design.height));
+}
+
+bool RenderView::hasBorders() const
+{
+    // Half a pixel of slack: a rounding gap at the edge is not a border.
+    const Rect area = getDesignAreaPixels();
+    return area.getMinX() > 0.5f || area.getMinY() > 0.5f || area.getMaxX() < frameSize.width - 0.5f ||
+           area.getMaxY() < frameSize.height - 0.5f;
 }
 
 }  // namespace kite

@@ -29,6 +29,12 @@ public:
     void setFrameSize(const Size& pixels);
 
     void setDesignResolutionSize(float width, float height, ResolutionPolicy policy);
+    // The window shapes (width / height) the no-border policy fills. A frame
+    // wider than the widest shows all of the design area's height, one
+    // narrower than the narrowest all of the width that shape would show;
+    // either way the design area is centred and the backdrop fills the rest.
+    // 9 : 16 and 3 : 4 by default; pass 0 for no limit.
+    void setShapeLimits(float narrowest, float widest);
     Size getDesignResolutionSize() const { return designSize; }
     float getScaleX() const { return scaleX; }
     float getScaleY() const { return scaleY; }
@@ -39,6 +45,11 @@ public:
     AffineTransform getDesignToPixels() const;
     // Output pixels to design units.
     Vec2 pixelsToDesign(const Vec2& pixels) const;
+    // Where the design area lies in the frame, in pixels (it may reach past
+    // the frame's edges).
+    Rect getDesignAreaPixels() const;
+    // Whether some of the frame lies outside the design area.
+    bool hasBorders() const;
 
     Renderer* getRenderer() const { return renderer; }
     void setRenderer(Renderer* r) { renderer = r; }
@@ -52,6 +63,7 @@ private:
     Size frameSize;
     Size designSize;
     ResolutionPolicy policy = ResolutionPolicy::NoBorder;
+    float narrowestShape = 9.0f / 16.0f, widestShape = 3.0f / 4.0f;
     float scaleX = 1, scaleY = 1;
     Renderer* renderer = nullptr;
 };

@@ -225,7 +225,9 @@ TEST_F(HomeSceneStartTest, TheBackgroundStopsTheFramesAndTheForegroundResumesThe
     EXPECT_EQ(harness.audio().callsOf("stopBackgroundMusic").size(), 0u);
 }
 
-TEST(HomeSceneScreenTest, ASquareScreenCutsTheTopAndBottomOfTheDesignArea)
+// Filling a square would cut off the title and the bottom buttons: the whole
+// design area shows instead.
+TEST(HomeSceneScreenTest, ASquareScreenShowsTheWholeDesignArea)
 {
     kite::testing::Harness::Options options;
     options.framePixels = kite::Size(1024, 1024);
@@ -236,7 +238,7 @@ TEST(HomeSceneScreenTest, ASquareScreenCutsTheTopAndBottomOfTheDesignArea)
     EXPECT_TRUE(harness.logged("screenSize: 1024.000000 x 1024.000000"));
     EXPECT_EQ(Config::winSize, kite::Size(1536, 2048));
     EXPECT_EQ(Config::visibleSize.width, 1536);
-    EXPECT_EQ(Config::visibleSize.height, 1536);
+    EXPECT_EQ(Config::visibleSize.height, 2048);
     harness.shutdown();
 }
 

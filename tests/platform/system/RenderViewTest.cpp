@@ -1,50 +1,76 @@
 #include <gtest/gtest.h>
 
 #include <ostream>
+#include <vector>
 
-#include "support/EngineTestSupport.h"
+#include "render/Renderer.h"
 #include "scene/ColorLayer.h"
 #include "scene/Scene.h"
+#include "scene/Sprite.h"
+#include "support/EngineTestSupport.h"
 
 namespace {
 
+using kite::Rect;
 using kite::Size;
 using kite::Vec2;
 
+// A window size and where the 1536 x 2048 design area lands in it.
 struct FrameCase {
     const char* name;
     Size frame;
     float scale;
     Size visible;
     Vec2 origin;
+    // The design area in pixels: left, top (y down), width, height.
+    Rect area;
 };
 void PrintTo(const FrameCase& c, std::ostream* os)
 {
     *os << c.name;
 }
 
-class NoBorder : public ::testing::TestWithParam<FrameCase> {};
+bool near(const kite::Color4B& c, int r, int g, int b)
+{
+    return std::abs(c.r - r) < 8 && std::abs(c.g - g) < 8 && std::abs(c.b - b) < 8;
+}
 
-TEST_P(NoBorder, DesignAreaFillsTheFrameAndTheOverflowIsCut)
+class WindowShape : public ::testing::TestWithParam<FrameCase> {};
+
+TEST_P(WindowShape, TheDesignAreaFillsOrIsCentredAndTheBackdropFillsTheRest)
 {
     const FrameCase& c = GetParam();
     kite::testing::Harness::Options options;
     options.framePixels = c.frame;
     kite::testing::Harness harness(options);
 
-    // A green design area with a red band along its left edge and a blue one
-    // along its top.
+    // A yellow picture covering the design area (the backdrop), a green
+    // design area over it with a red band along its left edge and a blue one
+    // along its top, and magenta just outside its left and top edges.
     kite::Scene* scene = kite::Scene::create();
     harness.runScene(scene);
+    kite::Director* director = kite::Director::getInstance();
+    kite::RenderView* view = director->getRenderView();
+    const std::vector<std::uint32_t> yellow(16, kite::rgbaPixel(255, 255, 0, 255));
+    kite::Sprite* picture = kite::Sprite::create();
+    picture->setTexture(view->getRenderer()->createTexture(4, 4, yellow.data()).get());
+    picture->setScaleX(1536.0f / 4);
+    picture->setScaleY(2048.0f / 4);
+    picture->setPosition(768, 1024);
+    scene->addChild(picture);
     scene->addChild(kite::ColorLayer::create({0, 255, 0, 255}));
     scene->addChild(kite::ColorLayer::create({255, 0, 0, 255}, 100, 2048));
     kite::ColorLayer* top = kite::ColorLayer::create({0, 0, 255, 255}, 1536, 100);
     top->setPosition(0, 1948);
     scene->addChild(top);
+    kite::ColorLayer* leftOutside = kite::ColorLayer::create({255, 0, 255, 255}, 4000, 2048);
+    leftOutside->setPosition(-4000, 0);
+    scene->addChild(leftOutside);
+    kite::ColorLayer* topOutside = kite::ColorLayer::create({255, 0, 255, 255}, 1536, 4000);
+    topOutside->setPosition(0, 2048);
+    scene->addChild(topOutside);
     harness.frame();
 
-    kite::Director* director = kite::Director::getInstance();
-    kite::RenderView* view = director->getRenderView();
     EXPECT_FLOAT_EQ(view->getScaleX(), c.scale);
     EXPECT_FLOAT_EQ(view->getScaleY(), c.scale);
     EXPECT_NEAR(director->getVisibleSize().width, c.visible.width, 0.01f);
@@ -52,37 +78,92 @@ TEST_P(NoBorder, DesignAreaFillsTheFrameAndTheOverflowIsCut)
     EXPECT_NEAR(director->getVisibleOrigin().x, c.origin.x, 0.01f);
     EXPECT_NEAR(director->getVisibleOrigin().y, c.origin.y, 0.01f);
     EXPECT_EQ(director->getWinSize(), Size(1536, 2048));
+    const Rect area = view->getDesignAreaPixels();
+    EXPECT_NEAR(area.origin.x, c.area.origin.x, 0.05f);
+    EXPECT_NEAR(area.origin.y, c.area.origin.y, 0.05f);
+    EXPECT_NEAR(area.size.width, c.area.size.width, 0.05f);
+    EXPECT_NEAR(area.size.height, c.area.size.height, 0.05f);
 
-    // The centre of the frame is the centre of the design area.
-    const Vec2 centre = view->pixelsToDesign({c.frame.width / 2, c.frame.height / 2});
-    EXPECT_NEAR(centre.x, 768, 0.01f);
-    EXPECT_NEAR(centre.y, 1024, 0.01f);
+    // Design points to pixels (touches and text fields use the same
+    // mapping) and back.
+    for (const Vec2 p : {Vec2(0, 0), Vec2(1536, 2048), Vec2(768, 1024), Vec2(100, 1900)}) {
+        const Vec2 pixel = view->getDesignToPixels().apply(p);
+        EXPECT_NEAR(pixel.x, c.area.origin.x + p.x * c.scale, 0.05f) << p.x << "," << p.y;
+        EXPECT_NEAR(pixel.y, c.area.origin.y + (2048 - p.y) * c.scale, 0.05f) << p.x << "," << p.y;
+        const Vec2 back = view->pixelsToDesign(pixel);
+        EXPECT_NEAR(back.x, p.x, 0.05f);
+        EXPECT_NEAR(back.y, p.y, 0.05f);
+    }
 
-    // The frame's left-middle and top-middle pixels show a band only where
-    // that edge of the design area is on screen.
+    // The frame's left-middle and top-middle pixels: the design area's edge
+    // band where that edge is on screen, the darkened picture where the
+    // frame reaches past the design area, never what lies outside it.
     std::vector<std::uint32_t> rgba;
     int w = 0, h = 0;
     ASSERT_TRUE(harness.screenshot(rgba, w, h));
     ASSERT_EQ(w, static_cast<int>(c.frame.width));
     const kite::Color4B left = kite::pixelColor(rgba[static_cast<std::size_t>(h / 2) * w + 1]);
     const kite::Color4B topMiddle = kite::pixelColor(rgba[static_cast<std::size_t>(1) * w + w / 2]);
-    EXPECT_EQ(left.r > 128, c.origin.x == 0) << "left edge " << int(left.r) << "," << int(left.g);
-    EXPECT_EQ(topMiddle.b > 128, c.origin.y == 0) << "top edge " << int(topMiddle.b);
+    const bool sideBorders = c.area.origin.x > 1, topBorders = c.area.origin.y > 1;
+    EXPECT_EQ(view->hasBorders(), sideBorders || topBorders);
+    auto describe = [](const kite::Color4B& p) {
+        return std::to_string(p.r) + "," + std::to_string(p.g) + "," + std::to_string(p.b);
+    };
+    if (sideBorders) {
+        EXPECT_TRUE(near(left, 150, 150, 0)) << "left border " << describe(left);
+    } else if (c.origin.x == 0) {
+        EXPECT_TRUE(near(left, 255, 0, 0)) << "left edge " << describe(left);
+    } else {
+        EXPECT_TRUE(near(left, 0, 255, 0)) << "left cut " << describe(left);
+    }
+    if (topBorders) {
+        EXPECT_TRUE(near(topMiddle, 150, 150, 0)) << "top border " << describe(topMiddle);
+    } else if (c.origin.y == 0) {
+        EXPECT_TRUE(near(topMiddle, 0, 0, 255)) << "top edge " << describe(topMiddle);
+    } else {
+        EXPECT_TRUE(near(topMiddle, 0, 255, 0)) << "top cut " << describe(topMiddle);
+    }
 }
 
+// Between 9 : 16 and 3 : 4 the design area covers the frame and the overflow
+// is cut; wider frames show its whole height, narrower ones the width a
+// 9 : 16 frame shows, centred with the backdrop around.
 INSTANTIATE_TEST_SUITE_P(
-    Frames, NoBorder,
-    ::testing::Values(FrameCase{"sameShape", {768, 1024}, 0.5f, {1536, 2048}, {0, 0}},
-                      FrameCase{"narrow", {600, 1024}, 0.5f, {1200, 2048}, {168, 0}},
-                      FrameCase{"wide", {1024, 1024}, 1024.0f / 1536, {1536, 1536}, {0, 256}},
-                      FrameCase{"landscape", {1280, 720}, 1280.0f / 1536, {1536, 864}, {0, 592}}),
+    Frames, WindowShape,
+    ::testing::Values(
+        FrameCase{"sameShape", {768, 1024}, 0.5f, {1536, 2048}, {0, 0}, {0, 0, 768, 1024}},
+        FrameCase{"between", {600, 1024}, 0.5f, {1200, 2048}, {168, 0}, {-84, 0, 768, 1024}},
+        FrameCase{"nineBySixteen", {900, 1600}, 0.78125f, {1152, 2048}, {192, 0}, {-150, 0, 1200, 1600}},
+        FrameCase{"landscape", {1600, 900}, 900.0f / 2048, {1536, 2048}, {0, 0}, {462.5f, 0, 675, 900}},
+        FrameCase{"square", {1024, 1024}, 0.5f, {1536, 2048}, {0, 0}, {128, 0, 768, 1024}},
+        FrameCase{"ultrawide", {2560, 1080}, 1080.0f / 2048, {1536, 2048}, {0, 0}, {875, 0, 810, 1080}},
+        FrameCase{"phone",
+                  {390, 844},
+                  390.0f / 1152,
+                  {1152, 2048},
+                  {192, 0},
+                  {-65, (844 - 2048 * 390.0f / 1152) / 2, 520, 2048 * 390.0f / 1152}},
+        FrameCase{"veryTall",
+                  {300, 2048},
+                  300.0f / 1152,
+                  {1152, 2048},
+                  {192, 0},
+                  {-50, (2048 - 2048 * 300.0f / 1152) / 2, 400, 2048 * 300.0f / 1152}}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(RenderView, ResizingKeepsTheNoBorderPolicy)
+TEST(RenderView, ResizingReappliesTheShapeRuleAndWithoutLimitsTheDesignAreaAlwaysFills)
 {
     kite::testing::Harness harness;
     harness.runScene(kite::Scene::create());
     kite::RenderView* view = kite::Director::getInstance()->getRenderView();
+    view->setFrameSize({1536, 1024});
+    EXPECT_FLOAT_EQ(view->getScaleX(), 0.5f);
+    EXPECT_NEAR(view->getVisibleSize().height, 2048, 0.01f);
+    view->setFrameSize({300, 2048});
+    EXPECT_FLOAT_EQ(view->getScaleX(), 300.0f / 1152);
+    EXPECT_NEAR(view->getVisibleSize().width, 1152, 0.01f);
+
+    view->setShapeLimits(0, 0);
     view->setFrameSize({1536, 1024});
     EXPECT_FLOAT_EQ(view->getScaleX(), 1.0f);
     EXPECT_NEAR(view->getVisibleSize().height, 1024, 0.01f);
@@ -90,6 +171,7 @@ TEST(RenderView, ResizingKeepsTheNoBorderPolicy)
     EXPECT_FLOAT_EQ(view->getScaleX(), 1.0f);
     EXPECT_NEAR(view->getVisibleSize().width, 300, 0.01f);
     EXPECT_NEAR(view->getVisibleOrigin().x, 618, 0.01f);
+    EXPECT_FALSE(view->hasBorders());
 }
 
 }  // namespace
