@@ -136,6 +136,16 @@ TEST_F(TitleTableTest, RowsShowNumbersAndTitlesFromTheTop)
     EXPECT_EQ(view()->cellAtIndex(15), nullptr) << "only the rows in view are built";
 }
 
+// The table view's own touch handling is off, so only a direct call raises
+// the notification; it names the row.
+TEST_F(TitleTableTest, CellTouchedLogsTheRowsIndex)
+{
+    build(8);
+    ASSERT_NE(view()->cellAtIndex(3), nullptr);
+    table->onCellTouched(view(), view()->cellAtIndex(3));
+    EXPECT_TRUE(harness.logged("cell touched at index: 3"));
+}
+
 struct DragCase {
     float dy;
     bool fieldsUsableDuringDrag;

@@ -88,6 +88,8 @@ TEST_P(HomeSceneThemeOffsetTest, TheCurrentThemesCellIsSelectedAndScrolledToward
     EXPECT_EQ(applyButton()->getOpacity(), 0) << "the current theme needs no applying";
     EXPECT_EQ(harness.audio().callsOf("playBackgroundMusic").size(), 1u) << "its music plays on";
     EXPECT_TRUE(harness.logged(kite::format("selectedThemeCell: %f", cell(c.key)->getPositionX())));
+    EXPECT_TRUE(harness.logged(kite::format("scrollOffsetX: %f", 300 - cell(c.key)->getPositionX())))
+        << "the offset before it is clamped";
 }
 
 INSTANTIATE_TEST_SUITE_P(Themes, HomeSceneThemeOffsetTest,

@@ -227,6 +227,30 @@ TEST_F(WheelSpinTest, NoRepeatDrawsEveryOptionOnceThenAllComeBack)
     }
 }
 
+// With two options left, drawing one leaves exactly the other, whichever
+// pair it is (the last option counts like any other); only drawing the very
+// last one makes them all available again.
+TEST_F(WheelSpinTest, NoRepeatLeavesTheOtherOfTheLastTwo)
+{
+    constexpr int n = 4;
+    build(n, Settings{.noRepeatResult = true});
+    for (int a = 0; a < n; ++a) {
+        for (int b = a + 1; b < n; ++b) {
+            for (int round = 0; round < 8; ++round) {
+                SCOPED_TRACE("options " + std::to_string(a) + " and " + std::to_string(b) + " left");
+                for (int j = 0; j < n; ++j) items[j]->setStatus(j == a || j == b);
+                const int drawn = wheel->pickSpin().option;
+                ASSERT_TRUE(drawn == a || drawn == b) << drawn;
+                const int other = drawn == a ? b : a;
+                for (int j = 0; j < n; ++j) EXPECT_EQ(items[j]->getStatus(), j == other) << "option " << j;
+                const int last = wheel->pickSpin().option;
+                EXPECT_EQ(last, other);
+                for (WheelItem* item : items) EXPECT_TRUE(item->getStatus());
+            }
+        }
+    }
+}
+
 TEST_F(WheelSpinTest, RepeatsOnNeverChangeStatusesOrReroll)
 {
     build(3);

@@ -4,6 +4,7 @@
 #include <set>
 
 #include "WheelFixture.h"
+#include "core/Log.h"
 #include "scene/DrawNode.h"
 #include "scene/Label.h"
 #include "scene/Sprite.h"
@@ -56,6 +57,14 @@ TEST_P(WheelSectorTest, SectorsShowOptionsInTurnClockwiseFromThePointer)
 
     const auto wedges = wedgesOf(wheelLayer());
     ASSERT_EQ(static_cast<int>(wedges.size()), expectedSectors);
+    std::vector<std::string> rotations, expectedRotations;
+    for (const std::string& line : harness.log()) {
+        if (line.rfind("rotationrotation:", 0) == 0) rotations.push_back(line);
+    }
+    for (int j = 0; j < expectedSectors; ++j) {
+        expectedRotations.push_back(kite::format("rotationrotation:%f", -90 + s * static_cast<float>(j)));
+    }
+    EXPECT_EQ(rotations, expectedRotations) << "one line per wedge, in turn";
     for (int j = 0; j < expectedSectors; ++j) {
         SCOPED_TRACE("wedge " + std::to_string(j));
         EXPECT_EQ(wedges[j]->getLocalZOrder(), 0);

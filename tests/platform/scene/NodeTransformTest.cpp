@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <ostream>
+#include <vector>
 
 #include "input/Touch.h"
 #include "scene/Layer.h"
@@ -70,6 +72,49 @@ INSTANTIATE_TEST_SUITE_P(
         Placement{"byCorner", {0.5f, 0.5f}, false, {10, 10}, 0, 1, 1, {0, 0}, {10, 10}},
         Placement{"byCornerTurnsAboutAnchor", {0.5f, 0.5f}, false, {10, 10}, 90, 1, 1, {0, 0}, {35, 85}}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The transform is computed when first read and kept; every setter that
+// moves the node must make the next read compute it again.
+TEST(NodeTransformCache, EachSetterAfterAReadMovesTheNode)
+{
+    kite::testing::Harness harness;
+    struct Setter {
+        const char* name;
+        std::function<void(Node*)> set;
+    };
+    const std::vector<Setter> setters = {
+        {"position", [](Node* n) { n->setPosition({30, 40}); }},
+        {"anchor", [](Node* n) { n->setAnchorPoint({0.2f, 0.7f}); }},
+        {"placed by corner", [](Node* n) { n->setPositionByAnchor(false); }},
+        {"rotation", [](Node* n) { n->setRotation(30); }},
+        {"scale", [](Node* n) { n->setScale(2); }},
+        {"scale x", [](Node* n) { n->setScaleX(3); }},
+        {"scale y", [](Node* n) { n->setScaleY(0.5f); }},
+        {"content size", [](Node* n) { n->setContentSize({40, 80}); }},
+    };
+    auto placed = [] {
+        Node* node = Node::create();
+        node->setContentSize({100, 50});
+        node->setAnchorPoint({0.5f, 0.5f});
+        node->setPosition({10, 20});
+        node->setRotation(10);
+        return node;
+    };
+    const Vec2 probe(7, 3);
+    for (const Setter& s : setters) {
+        SCOPED_TRACE(s.name);
+        Node* read = placed();
+        const Vec2 before = read->getNodeToParentTransform().apply(probe);
+        s.set(read);
+        Node* fresh = placed();
+        s.set(fresh);
+        const Vec2 expected = fresh->getNodeToParentTransform().apply(probe);
+        ASSERT_NE(expected, before) << "the setter changes the transform";
+        const Vec2 after = read->getNodeToParentTransform().apply(probe);
+        EXPECT_NEAR(after.x, expected.x, 1e-4f);
+        EXPECT_NEAR(after.y, expected.y, 1e-4f);
+    }
+}
 
 TEST(NodeWorld, NestedParentsComposeAndInvert)
 {

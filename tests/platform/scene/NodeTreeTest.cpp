@@ -208,6 +208,43 @@ TEST_F(NodeTreeTest, SubtreeEntersWhenAddedToTheStageAndExitsWhenRemoved)
     EXPECT_FALSE(child->isRunning());
 }
 
+// What a child sees of its parent while it enters and exits.
+class ParentWatcher : public Node {
+public:
+    static ParentWatcher* create()
+    {
+        auto* node = new ParentWatcher();
+        node->init();
+        node->autorelease();
+        return node;
+    }
+    void onEnter() override
+    {
+        Node::onEnter();
+        parentRunningAtEnter = getParent()->isRunning();
+    }
+    void onExit() override
+    {
+        parentRunningAtExit = getParent()->isRunning();
+        Node::onExit();
+    }
+    bool parentRunningAtEnter = false;
+    bool parentRunningAtExit = false;
+};
+
+// Children may rely on their parent being on stage for their whole stay:
+// it runs before they enter and until they have all exited.
+TEST_F(NodeTreeTest, AParentRunsBeforeItsChildrenEnterAndUntilTheyHaveExited)
+{
+    Node* parent = Node::create();
+    ParentWatcher* child = ParentWatcher::create();
+    parent->addChild(child);
+    scene->addChild(parent);
+    EXPECT_TRUE(child->parentRunningAtEnter);
+    scene->removeChild(parent);
+    EXPECT_TRUE(child->parentRunningAtExit);
+}
+
 // A node that changes a child list from inside a walk of it.
 class Meddler : public Node {
 public:

@@ -51,6 +51,17 @@ public:
         harness.touchUp(to);
     }
 
+    // A drag through the middle of the view that rests with the finger down;
+    // returns where the finger is.
+    Vec2 dragAndHold(float fingerTravel)
+    {
+        const Vec2 from = inView - Vec2(0, fingerTravel / 2), to = inView + Vec2(0, fingerTravel / 2);
+        harness.touchDown(from);
+        for (int i = 1; i <= 10; ++i) harness.touchMove(from + (to - from) * (i / 10.0f));
+        harness.advance(0.2);
+        return to;
+    }
+
     // A menu with one 200 x 100 button whose centre is at `at` in the content.
     BoxItem* addButton(const Vec2& at, int& presses)
     {
@@ -149,22 +160,25 @@ TEST_F(ScrollViewTest, DragScrollsAndSpringsBackFromTheEnds)
         float start, fingerTravel;
         float held;   // the offset while the finger rests (before lifting)
         float final;  // after the spring back
+        bool bounceable = true;
     };
     // The finger takes hold once it has moved past the threshold (its first
     // 20-unit step), so the content follows the remaining 180; past an end
-    // at half speed.
+    // at half speed. Without bounce the content stops at either end, also
+    // while the finger rests past it, and nothing springs back.
     const std::vector<Case> cases = {
         {"in range", -500, 200, -320, -320},
         {"pulled past the end", -100, 200, 0 + (-100 + 180) * 0.5f, 0},
         {"pulled past the start", -700, -200, top + (-700 - 180 - top) * 0.5f, top},
+        {"in range, no bounce", -500, 200, -320, -320, false},
+        {"pushed past the end, no bounce", -100, 200, 0, 0, false},
+        {"pushed past the start, no bounce", -700, -200, top, top, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        view->setBounceable(c.bounceable);
         view->setContentOffset(Vec2(0, c.start));
-        const Vec2 from = inView - Vec2(0, c.fingerTravel / 2), to = inView + Vec2(0, c.fingerTravel / 2);
-        harness.touchDown(from);
-        for (int i = 1; i <= 10; ++i) harness.touchMove(from + (to - from) * (i / 10.0f));
-        harness.advance(0.2);
+        const Vec2 to = dragAndHold(c.fingerTravel);
         EXPECT_TRUE(view->isDragging());
         EXPECT_NEAR(view->getContentOffset().y, c.held, 0.01);
         harness.touchUp(to);
