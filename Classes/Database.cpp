@@ -1,9 +1,11 @@
 #include "Database.h"
 
 #include <sqlite3.h>
+#include <sys/stat.h>
 
 #include <utility>
 
+#include "DatabaseRepair.h"
 #include "OptionList.h"
 #include "OptionTitle.h"
 #include "core/Log.h"
@@ -60,11 +62,58 @@ std::string columnText(sqlite3_stmt* stmt, int column)
     return std::string(reinterpret_cast<const char*>(text), static_cast<std::size_t>(bytes));
 }
 
+// Set when an operation met an I/O or corruption error: the file is then
+// checked again at the next open.
+bool fileErrorSeen = false;
+
+void noteResult(int code)
+{
+    const int primary = code & 0xFF;
+    if (primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB || primary == SQLITE_IOERR) fileErrorSeen = true;
+}
+
 // Logs one of the failure messages (none when null) with the connection's
 // last code and SQLite's text for it.
 void logFailure(const char* failureFormat, sqlite3* db)
 {
+    noteResult(sqlite3_extended_errcode(db));
     if (failureFormat) KITE_LOG_ERROR(failureFormat, sqlite3_errcode(db), sqlite3_errmsg(db));
+}
+
+// What the file looked like after the last operation that found it sound;
+// when it still looks so, nobody else has changed it and the whole-file
+// check is not needed again.
+struct FileState {
+    std::string path;
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    long long modified = 0;
+    bool operator==(const FileState&) const = default;
+};
+
+FileState verifiedFile;
+bool verified = false;
+int checksRun = 0;
+std::string pendingNotice;
+
+FileState stateOf(const std::string& path)
+{
+    FileState state;
+    state.path = path;
+    struct stat st {};
+    if (::stat(path.c_str(), &st) == 0) {
+        state.device = st.st_dev;
+        state.inode = st.st_ino;
+        state.size = st.st_size;
+        state.modified = static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec;
+    }
+    return state;
+}
+
+std::string databasePath()
+{
+    return kite::FileUtils::getInstance()->getWritablePath() + "option.db";
 }
 
 // Runs a script of statements; on failure logs `failureFormat` (when given)
@@ -73,6 +122,7 @@ bool runScript(sqlite3* db, const std::string& script, const char* failureFormat
 {
     char* errorText = nullptr;
     const int result = sqlite3_exec(db, script.c_str(), nullptr, nullptr, &errorText);
+    if (result != SQLITE_OK) noteResult(sqlite3_extended_errcode(db));
     if (result != SQLITE_OK && failureFormat) {
         KITE_LOG_ERROR(failureFormat, result, errorText ? errorText : sqlite3_errstr(result));
     }
@@ -201,7 +251,7 @@ Database::Database() = default;
 void Database::openDb()
 {
     pDB = nullptr;
-    const std::string path = kite::FileUtils::getInstance()->getWritablePath() + "option.db";
+    const std::string path = databasePath();
     sqlite3_open(path.c_str(), &pDB);
     kite::log("%s", path.c_str());
 }
@@ -216,15 +266,82 @@ void Database::closeDb()
                          __FILE__, __LINE__, result, sqlite3_errstr(result));
     }
     pDB = nullptr;
+    // The file as this operation left it is the one known to be sound,
+    // unless the operation ran into damage or an I/O error.
+    if (verified && !fileErrorSeen) {
+        verifiedFile = stateOf(databasePath());
+    } else {
+        verified = false;
+    }
+    fileErrorSeen = false;
 }
+
+bool Database::fileIsSound(const char* failureFormat)
+{
+    const std::string path = databasePath();
+    if (verified && stateOf(path) == verifiedFile) return true;
+    verified = false;
+    ++checksRun;
+    if (DatabaseRepair::isFileOrMissing(path) && checkFile(failureFormat)) {
+        verified = true;
+        return true;
+    }
+    // Only damage is repaired: a file that cannot be opened for another
+    // reason (permissions, a full disk, another program holding a lock) may
+    // be fine later and is left alone.
+    const int code = pDB ? sqlite3_errcode(pDB) : SQLITE_CANTOPEN;
+    const bool damaged = !DatabaseRepair::isFileOrMissing(path) || code == SQLITE_CORRUPT ||
+                         code == SQLITE_NOTADB || lastCheckFoundDamage;
+    if (!damaged) return false;
+    if (!DatabaseRepair::isFileOrMissing(path) && failureFormat) {
+        kite::log(failureFormat, SQLITE_CANTOPEN, "not a regular file");
+    }
+    sqlite3_close(pDB);
+    pDB = nullptr;
+    const DatabaseRepair::Result repair = DatabaseRepair::repair(path);
+    sqlite3_open(path.c_str(), &pDB);
+    if (!repair.repaired) {
+        kite::log("Database: %s is damaged and could not be repaired (%s); it is left as it is", path.c_str(),
+                  repair.error.c_str());
+        return false;
+    }
+    const std::string aside = repair.asidePath.substr(repair.asidePath.rfind('/') + 1);
+    std::string notice = kite::format("%d list%s recovered from a damaged file", repair.lists,
+                                      repair.lists == 1 ? "" : "s");
+    if (repair.incomplete > 0) {
+        notice += kite::format(" (%d with titles missing)", repair.incomplete);
+    }
+    notice += "; the original is kept as " + aside;
+    kite::log("Database: %s was damaged: %s", path.c_str(), notice.c_str());
+    pendingNotice = notice;
+    verified = true;
+    fileErrorSeen = false;
+    return true;
+}
+
+std::string Database::takeNotice()
+{
+    std::string notice;
+    notice.swap(pendingNotice);
+    return notice;
+}
+
+int Database::integrityChecksRun()
+{
+    return checksRun;
+}
+
+bool Database::lastCheckFoundDamage = false;
 
 bool Database::checkFile(const char* failureFormat)
 {
     // SQLite notices damage only when it reads the damaged page, and an
     // insert reads few pages: it could write into a broken file and spread
     // the damage, or a read could hand out half a list. So the whole file is
-    // checked first; quick_check reads every page once and writes nothing.
-    // A file that is not a database fails already at the prepare.
+    // checked before it is first used; quick_check reads every page once and
+    // writes nothing. A file that is not a database fails already at the
+    // prepare.
+    lastCheckFoundDamage = false;
     Statement check(pDB, "PRAGMA quick_check(1);");
     if (!check.prepared()) {
         logFailure(failureFormat, pDB);
@@ -236,6 +353,7 @@ bool Database::checkFile(const char* failureFormat)
         return false;
     }
     if (columnText(check.get(), 0) != "ok") {
+        lastCheckFoundDamage = true;
         if (failureFormat) KITE_LOG_ERROR(failureFormat, SQLITE_CORRUPT, sqlite3_errstr(SQLITE_CORRUPT));
         return false;
     }
@@ -245,7 +363,7 @@ bool Database::checkFile(const char* failureFormat)
 void Database::initDB()
 {
     openDb();
-    if (checkFile(insertFailed)) {
+    if (fileIsSound(insertFailed)) {
         runScript(pDB, schemaScript, insertFailed);
     }
     closeDb();
@@ -258,7 +376,7 @@ void Database::addOptionList(std::string name, std::vector<std::string> titles)
     // The list row and all its titles are written in one transaction: a
     // failure or a crash half-way leaves the file as it was, never a list
     // with only some of its titles, and the whole list costs one sync.
-    if (checkFile(insertFailed) && runScript(pDB, "BEGIN IMMEDIATE;", insertFailed)) {
+    if (fileIsSound(insertFailed) && runScript(pDB, "BEGIN IMMEDIATE;", insertFailed)) {
         // 2.-5. (a failure is logged there, then everything is undone)
         if (!writeList(pDB, name, titles) || !runScript(pDB, "COMMIT;", insertFailed)) {
             runScript(pDB, "ROLLBACK;", nullptr);
@@ -273,9 +391,14 @@ kite::RefVector<OptionList>* Database::getAllRecords()
     // 1. Open the file and create an empty result vector.
     openDb();
     auto* result = new kite::RefVector<OptionList>();
-    // 2.-4. A read that breaks off hands out no lists rather than some.
-    if (checkFile(selectFailed) && !readLists(pDB, *result)) {
-        result->clear();
+    // 2.-4. A read that breaks off has met damage the check did not see
+    // before: the file is checked (and repaired) again and read once more.
+    // What was read stays when that does not help either.
+    if (fileIsSound(selectFailed) && !readLists(pDB, *result) && fileErrorSeen) {
+        verified = false;
+        fileErrorSeen = false;
+        kite::RefVector<OptionList> again;
+        if (fileIsSound(selectFailed) && readLists(pDB, again)) *result = again;
     }
     // 5. Close the file and return the lists.
     closeDb();
@@ -285,7 +408,7 @@ kite::RefVector<OptionList>* Database::getAllRecords()
 void Database::removeOptionList(int id)
 {
     openDb();
-    if (checkFile(deleteFailed)) {
+    if (fileIsSound(deleteFailed)) {
         runScript(pDB,
                   kite::format("Delete From OptionList where id=%d;Delete From OptionTitle where list_id=%d;",
                                id, id),
@@ -298,7 +421,7 @@ void Database::resetAllRecord()
 {
     openDb();
     // A damaged file is not touched; initDB below logs why.
-    if (checkFile(nullptr)) {
+    if (fileIsSound(nullptr)) {
         runScript(pDB, "Drop table OptionList;Drop table OptionTitle;", nullptr);
     }
     kite::log("reset record");

@@ -10,7 +10,11 @@ class OptionList;
 // The store of saved option lists: the SQLite file "option.db" in the
 // writable directory. Every operation opens the file at its start and closes
 // it at its end; failures go to the log only and end just the operation at
-// hand. A file that is damaged or not a database is never written to.
+// hand. The whole file is checked when it is first used and again after an
+// I/O or corruption error (or when something else changed it): a damaged
+// file is copied aside, what can still be read is saved into a fresh file
+// (DatabaseRepair), and the operation goes on on that one. A damaged file
+// that cannot be repaired is never written to.
 class Database {
 public:
     Database();
@@ -33,8 +37,18 @@ public:
     // Drops both tables and creates them again empty.
     void resetAllRecord();
 
+    // What the user is to be told after a repair ("N lists recovered from a
+    // damaged file; ..."), once; empty when there is nothing to tell.
+    static std::string takeNotice();
+    // How many times the whole file has been checked (for tests).
+    static int integrityChecksRun();
+
 private:
     // Whether the open file is a sound database; logs `failureFormat` with
     // SQLite's code and text when it is not.
     bool checkFile(const char* failureFormat);
+    // checkFile when the file is not known to be sound yet; repairs a
+    // damaged file. False when the operation cannot go on.
+    bool fileIsSound(const char* failureFormat);
+    static bool lastCheckFoundDamage;
 };

@@ -3,6 +3,7 @@ set(APP_SOURCES
   Classes/AppDelegate.cpp
   Classes/Config.cpp
   Classes/Database.cpp
+  Classes/DatabaseRepair.cpp
   Classes/EnterTitleTableView.cpp
   Classes/HistoryPanel.cpp
   Classes/HomeScene.cpp

@@ -3,6 +3,8 @@
 // the middle of saves (every save that returned is whole, the file sound),
 // and long use (no file handle, record or SQLite memory left behind).
 #include <signal.h>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -11,6 +13,7 @@
 #include <map>
 #include <random>
 #include <set>
+#include <sstream>
 #include <thread>
 
 #include "DatabaseTestSupport.h"
@@ -23,18 +26,64 @@ using dbtest::writeFile;
 
 namespace {
 
-// A store full enough to span some thirty pages.
+// A store full enough to span some thirty pages; every title names its
+// list and place, so a salvaged title can be told from any other.
 void fillStore(Database& store)
 {
     store.initDB();
     for (int l = 1; l <= 50; ++l) {
-        store.addOptionList("list " + std::to_string(l), std::vector<std::string>(20, std::string(100, 'x')));
+        std::vector<std::string> titles;
+        for (int t = 1; t <= 20; ++t) {
+            std::string title = "L" + std::to_string(l) + "T" + std::to_string(t) + "|";
+            titles.push_back(title + std::string(100 - title.size(), 'x'));
+        }
+        store.addOptionList("list " + std::to_string(l), titles);
     }
+}
+
+constexpr std::size_t pageSize = 4096;
+
+// The rowids of the cells on a table leaf page of the file (1-based page).
+std::set<long long> rowidsOnLeaf(const std::vector<std::uint8_t>& file, int page)
+{
+    auto varint = [&](std::size_t& at) {
+        long long v = 0;
+        for (int i = 0; i < 9; ++i) {
+            const std::uint8_t b = file[at++];
+            if (i == 8) return (v << 8) | b;
+            v = (v << 7) | (b & 0x7F);
+            if (!(b & 0x80)) break;
+        }
+        return v;
+    };
+    std::set<long long> rowids;
+    const std::size_t base = static_cast<std::size_t>(page - 1) * pageSize;
+    if (file[base] != 0x0D) return rowids;
+    const int cells = (file[base + 3] << 8) | file[base + 4];
+    for (int i = 0; i < cells; ++i) {
+        std::size_t at = base + ((file[base + 8 + 2 * i] << 8) | file[base + 9 + 2 * i]);
+        varint(at);  // payload length
+        rowids.insert(varint(at));
+    }
+    return rowids;
+}
+
+// The pages of a table, by kind, as SQLite's page statistics list them.
+std::vector<int> pagesOf(const std::string& path, const std::string& table, const std::string& kind)
+{
+    std::vector<int> pages;
+    for (const auto& row : rawSql(path, "select pageno from dbstat where name='" + table +
+                                            "' and pagetype='" + kind + "' order by pageno")) {
+        pages.push_back(std::stoi(row[0]));
+    }
+    return pages;
 }
 
 struct BrokenFile {
     const char* name;
-    std::function<void(Database&, const std::string& path)> make;
+    // Damages the file and answers the rowids of the titles that cannot be
+    // read any more (every list row stays readable), or -1 when nothing is.
+    std::function<std::set<long long>(Database&, const std::string& path)> make;
     int code;
     const char* text;
 };
@@ -44,82 +93,194 @@ void PrintTo(const BrokenFile& c, std::ostream* os)
     *os << c.name;
 }
 
-class BrokenFileTest : public dbtest::StoreFixture, public ::testing::WithParamInterface<BrokenFile> {};
+const std::set<long long> nothingReadable{-1};
 
-TEST_P(BrokenFileTest, EveryOperationLogsAndLeavesTheBytesAlone)
+// A leaf in the middle of the title table, overwritten whole; answers the
+// rowids that were on it.
+std::set<long long> damageTitlePage(const std::string& path)
 {
-    const BrokenFile& c = GetParam();
-    c.make(store, path);
-    const auto original = fileBytes(path);
-    ASSERT_FALSE(original.empty());
-
-    auto message = [&](const char* op) {
-        return std::string(op) + "失敗，錯誤碼:" + std::to_string(c.code) + " ，錯誤原因:" + c.text;
-    };
-    struct Step {
-        const char* name;
-        std::function<void()> run;
-        std::vector<std::string> logged;
-    };
-    const std::vector<Step> steps = {
-        {"initDB", [&] { store.initDB(); }, {message("Insert")}},
-        {"addOptionList",
-         [&] {
-             store.addOptionList("new", {"a", "b"});
-         },
-         {message("Insert")}},
-        {"getAllRecords", [&] { EXPECT_TRUE(readAll().empty()); }, {message("Select")}},
-        {"removeOptionList", [&] { store.removeOptionList(1); }, {message("Delete")}},
-        {"resetAllRecord", [&] { store.resetAllRecord(); }, {"reset record", message("Insert")}},
-    };
-    for (const Step& step : steps) {
-        SCOPED_TRACE(step.name);
-        lines.clear();
-        step.run();
-        EXPECT_EQ(linesBesidesPath(), step.logged);
-        EXPECT_TRUE(fileBytes(path) == original) << "the file's bytes changed";
-        EXPECT_TRUE(std::filesystem::exists(path));
-    }
+    const std::vector<int> leaves = pagesOf(path, "OptionTitle", "leaf");
+    EXPECT_GT(leaves.size(), 10u);
+    const int page = leaves[leaves.size() / 2];
+    auto bytes = fileBytes(path);
+    const std::set<long long> lost = rowidsOnLeaf(bytes, page);
+    EXPECT_FALSE(lost.empty());
+    std::fill(bytes.begin() + (page - 1) * pageSize, bytes.begin() + page * pageSize, 0xAB);
+    writeFile(path, bytes);
+    return lost;
 }
 
-INSTANTIATE_TEST_SUITE_P(Store, BrokenFileTest,
-                         ::testing::Values(BrokenFile{"TextFile",
-                                                      [](Database&, const std::string& path) {
-                                                          std::string text;
-                                                          for (int i = 0; i < 100; ++i)
-                                                              text += "my options: pizza; sushi; tacos\n";
-                                                          writeFile(path, std::vector<std::uint8_t>(
-                                                                              text.begin(), text.end()));
-                                                      },
-                                                      26, "file is not a database"},
-                                           BrokenFile{"RandomBytes",
-                                                      [](Database&, const std::string& path) {
-                                                          std::mt19937 random(7);
-                                                          std::vector<std::uint8_t> bytes(8192);
-                                                          for (auto& b : bytes)
-                                                              b = static_cast<std::uint8_t>(random());
-                                                          writeFile(path, bytes);
-                                                      },
-                                                      26, "file is not a database"},
-                                           BrokenFile{"OverwrittenPage",
-                                                      [](Database& store, const std::string& path) {
-                                                          fillStore(store);
-                                                          auto bytes = fileBytes(path);
-                                                          ASSERT_GT(bytes.size(), 12u * 4096);
-                                                          std::fill(bytes.begin() + 10 * 4096,
-                                                                    bytes.begin() + 11 * 4096, 0xAB);
-                                                          writeFile(path, bytes);
-                                                      },
-                                                      11, "database disk image is malformed"},
-                                           BrokenFile{"Truncated",
-                                                      [](Database& store, const std::string& path) {
-                                                          fillStore(store);
-                                                          auto bytes = fileBytes(path);
-                                                          bytes.resize(15 * 4096);
-                                                          writeFile(path, bytes);
-                                                      },
-                                                      11, "database disk image is malformed"}),
-                         [](const ::testing::TestParamInfo<BrokenFile>& info) { return info.param.name; });
+std::set<long long> overwriteTitlePage(Database& store, const std::string& path)
+{
+    fillStore(store);
+    return damageTitlePage(path);
+}
+
+std::set<long long> truncate(Database& store, const std::string& path)
+{
+    fillStore(store);
+    const int keep = 15;
+    for (int page : pagesOf(path, "OptionTitle", "internal")) EXPECT_LE(page, keep) << "fixture: tree above the cut";
+    auto bytes = fileBytes(path);
+    std::set<long long> lost;
+    for (int page : pagesOf(path, "OptionTitle", "leaf")) {
+        if (page > keep) {
+            for (long long id : rowidsOnLeaf(bytes, page)) lost.insert(id);
+        }
+    }
+    EXPECT_FALSE(lost.empty());
+    bytes.resize(keep * pageSize);
+    writeFile(path, bytes);
+    return lost;
+}
+
+class BrokenFileTest : public dbtest::StoreFixture, public ::testing::WithParamInterface<BrokenFile> {};
+
+// A damaged file is copied aside byte for byte, every list and title that
+// can be read is saved into a fresh file with its id and position, the user
+// is told once, and the store then works as usual.
+TEST_P(BrokenFileTest, IsCopiedAsideAndWhatCanBeReadIsRecovered)
+{
+    const BrokenFile& c = GetParam();
+    std::vector<SavedList> before;
+    if (std::string(c.name) != "Directory" && std::string(c.name) != "TextFile" &&
+        std::string(c.name) != "RandomBytes") {
+        fillStore(store);
+        before = readAll();
+        ASSERT_EQ(before.size(), 50u);
+        std::filesystem::remove(path);
+    }
+    const std::set<long long> lost = c.make(store, path);
+    const bool directory = std::filesystem::is_directory(path);
+    const auto original = directory ? std::vector<std::uint8_t>() : fileBytes(path);
+    (void)Database::takeNotice();
+
+    lines.clear();
+    store.initDB();  // the start of the app
+    const std::string failure =
+        std::string("Insert失敗，錯誤碼:") + std::to_string(c.code) + " ，錯誤原因:" + c.text;
+    const std::vector<std::string> logged = linesBesidesPath();
+    ASSERT_EQ(logged.size(), 2u) << ::testing::PrintToString(logged);
+    EXPECT_EQ(logged[0], failure);
+
+    // The original, kept aside as it was.
+    std::vector<std::string> aside;
+    for (const auto& entry : std::filesystem::directory_iterator(home + "/rotaselect")) {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind("option.db.broken-", 0) == 0) aside.push_back(entry.path().string());
+    }
+    ASSERT_EQ(aside.size(), 1u);
+    if (directory) {
+        EXPECT_TRUE(std::filesystem::exists(aside[0] + "/inside.txt"));
+    } else {
+        EXPECT_TRUE(fileBytes(aside[0]) == original) << "the copy aside is not byte for byte the original";
+    }
+    EXPECT_TRUE(std::filesystem::is_regular_file(path));
+
+    // The lists that could be read, exactly.
+    std::vector<SavedList> expected;
+    int incomplete = 0;
+    if (lost != nothingReadable) {
+        for (SavedList list : before) {
+            const std::size_t whole = list.titles.size();
+            std::erase_if(list.titles, [&](const dbtest::SavedTitle& t) { return lost.count(t.id) != 0; });
+            incomplete += list.titles.size() != whole;
+            expected.push_back(std::move(list));
+        }
+    }
+    const std::vector<SavedList> recovered = readAll();
+    ASSERT_EQ(recovered.size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        SCOPED_TRACE(expected[i].title);
+        EXPECT_EQ(recovered[i].id, expected[i].id);
+        EXPECT_EQ(recovered[i].title, expected[i].title);
+        ASSERT_EQ(recovered[i].titles.size(), expected[i].titles.size());
+        for (std::size_t k = 0; k < expected[i].titles.size(); ++k) {
+            EXPECT_EQ(recovered[i].titles[k].id, expected[i].titles[k].id);
+            EXPECT_EQ(recovered[i].titles[k].title, expected[i].titles[k].title);
+            EXPECT_EQ(recovered[i].titles[k].position, expected[i].titles[k].position);
+            EXPECT_EQ(recovered[i].titles[k].listId, expected[i].id);
+        }
+    }
+    if (!lost.empty() && lost != nothingReadable) {
+        EXPECT_GT(incomplete, 0);
+    }
+
+    const std::string asideName = aside[0].substr(aside[0].rfind('/') + 1);
+    std::string notice = std::to_string(expected.size()) + (expected.size() == 1 ? " list" : " lists") +
+                         " recovered from a damaged file";
+    if (incomplete) notice += " (" + std::to_string(incomplete) + " with titles missing)";
+    notice += "; the original is kept as " + asideName;
+    EXPECT_EQ(Database::takeNotice(), notice);
+    EXPECT_EQ(Database::takeNotice(), "") << "the user is told once";
+
+    // It works on as usual: a save gets the next id, and nothing more is
+    // logged about the file.
+    lines.clear();
+    store.addOptionList("after", {"a", "b"});
+    const std::vector<SavedList> after = readAll();
+    ASSERT_EQ(after.size(), expected.size() + 1);
+    EXPECT_EQ(after.back().title, "after");
+    EXPECT_EQ(after.back().id, expected.empty() ? 1 : 51);
+    ASSERT_EQ(after.back().titles.size(), 2u);
+    store.removeOptionList(after.back().id);
+    EXPECT_EQ(readAll().size(), expected.size());
+    for (const std::string& line : linesBesidesPath()) {
+        EXPECT_EQ(line.rfind("Total Records", 0), 0u) << line;
+    }
+    EXPECT_EQ(rawSql(path, "PRAGMA integrity_check")[0][0], "ok");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Store, BrokenFileTest,
+    ::testing::Values(
+        BrokenFile{"TextFile",
+                   [](Database&, const std::string& path) {
+                       std::string text;
+                       for (int i = 0; i < 100; ++i) text += "my options: pizza; sushi; tacos\n";
+                       writeFile(path, std::vector<std::uint8_t>(text.begin(), text.end()));
+                       return nothingReadable;
+                   },
+                   26, "file is not a database"},
+        BrokenFile{"RandomBytes",
+                   [](Database&, const std::string& path) {
+                       std::mt19937 random(7);
+                       std::vector<std::uint8_t> bytes(8192);
+                       for (auto& b : bytes) b = static_cast<std::uint8_t>(random());
+                       writeFile(path, bytes);
+                       return nothingReadable;
+                   },
+                   26, "file is not a database"},
+        BrokenFile{"OverwrittenTitlePage", overwriteTitlePage, 11, "database disk image is malformed"},
+        BrokenFile{"Truncated", truncate, 11, "database disk image is malformed"},
+        BrokenFile{"Directory",
+                   [](Database&, const std::string& path) {
+                       std::filesystem::create_directories(path);
+                       std::ofstream(path + "/inside.txt") << "kept";
+                       return nothingReadable;
+                   },
+                   14, "not a regular file"}),
+    [](const ::testing::TestParamInfo<BrokenFile>& info) { return info.param.name; });
+
+// A file found sound is not read whole again before every operation; only
+// when something else changed it or an operation met an error.
+TEST_F(BrokenFileTest, TheWholeFileIsCheckedOnceUntilSomethingChangesIt)
+{
+    store.initDB();
+    const int first = Database::integrityChecksRun();
+    for (int i = 0; i < 5; ++i) {
+        store.addOptionList("list", {"a", "b"});
+        delete store.getAllRecords();
+    }
+    store.removeOptionList(1);
+    EXPECT_EQ(Database::integrityChecksRun(), first);
+
+    // Another program's write is noticed, and checked once.
+    rawSql(path, "insert into OptionList (title,source) values ('outside','Free')");
+    delete store.getAllRecords();
+    delete store.getAllRecords();
+    EXPECT_EQ(Database::integrityChecksRun(), first + 1);
+}
 
 // What save number `n` writes, so a reader can tell a whole save from a torn one.
 std::vector<std::string> titlesOfSave(int n)
@@ -251,6 +412,35 @@ TEST_F(LongUseTest, TenThousandCyclesLeaveNothingBehind)
     EXPECT_EQ(Database::pDB, nullptr);
     EXPECT_TRUE(lines.empty()) << lines.front();
     EXPECT_TRUE(readAll().empty());
+}
+
+}  // namespace
+
+namespace {
+
+// Damage that appears after the file was found sound (a failing disk leaves
+// size and time as they were) is met half-way through a read: the file is
+// then checked and repaired, and the read hands out what can be read rather
+// than nothing.
+TEST_F(BrokenFileTest, DamageMetHalfWayThroughAReadIsRepairedAndTheReadableListsReturned)
+{
+    fillStore(store);
+    ASSERT_EQ(readAll().size(), 50u);
+    struct stat before {};
+    ASSERT_EQ(::stat(path.c_str(), &before), 0);
+    const std::set<long long> lost = damageTitlePage(path);
+    const struct timespec times[2] = {before.st_atim, before.st_mtim};
+    ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+    (void)Database::takeNotice();
+
+    const int checks = Database::integrityChecksRun();
+    std::size_t titles = 0;
+    const std::vector<SavedList> lists = readAll();
+    for (const SavedList& list : lists) titles += list.titles.size();
+    EXPECT_EQ(lists.size(), 50u);
+    EXPECT_EQ(titles, 50u * 20 - lost.size());
+    EXPECT_EQ(Database::integrityChecksRun(), checks + 1);
+    EXPECT_EQ(Database::takeNotice().rfind("50 lists recovered from a damaged file (", 0), 0u);
 }
 
 }  // namespace

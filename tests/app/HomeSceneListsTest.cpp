@@ -2,6 +2,7 @@
 // loading and deleting saved lists.
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -388,7 +389,9 @@ TEST_F(HomeSceneListsTest, AfterADeleteTheListKeepsItsScrollPosition)
     EXPECT_FLOAT_EQ(list->getContentOffset().y, 0);
 }
 
-TEST_F(HomeSceneListsTest, ADatabaseThatCannotBeReadShowsAnEmptyListAndTheAppGoesOn)
+// A file that is not a database is kept aside as it was, and the app works
+// on with a fresh one: saving and loading work again.
+TEST_F(HomeSceneListsTest, ADatabaseThatCannotBeReadIsKeptAsideAndTheAppWorksOn)
 {
     const std::string file = kite::FileUtils::getInstance()->getWritablePath() + "option.db";
     harness.shutdown();
@@ -397,16 +400,23 @@ TEST_F(HomeSceneListsTest, ADatabaseThatCannotBeReadShowsAnEmptyListAndTheAppGoe
         out << "this is not a database, and it is kept as it is";
     }
     ASSERT_TRUE(start());
+    std::string kept;
+    for (const auto& entry : std::filesystem::directory_iterator(harness.writablePath())) {
+        if (entry.path().filename().string().rfind("option.db.broken-", 0) == 0) {
+            std::ifstream in(entry.path(), std::ios::binary);
+            kept.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        }
+    }
+    EXPECT_EQ(kept, "this is not a database, and it is kept as it is");
+
     enterTitlesFor(3);
     openLoad();
     EXPECT_TRUE(rows().empty());
     harness.key(kite::KeyCode::Back);
-    saveAs("ignored");
+    saveAs("after");
     EXPECT_EQ(scene()->getCurrentView(), HomeScene::enterTitleView);
-
-    std::ifstream in(file, std::ios::binary);
-    std::string kept((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    EXPECT_EQ(kept, "this is not a database, and it is kept as it is");
+    openLoad();
+    EXPECT_EQ(rows(), std::vector<std::string>{"1. after"});
 }
 
 }  // namespace
