@@ -24,6 +24,33 @@ struct Title {
     sqlite3_int64 position;
 };
 
+// A table other than the lists' own (the result history, say), copied row
+// by row as it is.
+struct OtherTable {
+    std::string name;
+    std::string createSql;
+    std::vector<std::vector<sqlite3_value*>> rows;  // rowid first; owned
+    OtherTable() = default;
+    OtherTable(const OtherTable&) = delete;
+    OtherTable(OtherTable&& other) noexcept = default;
+    ~OtherTable()
+    {
+        for (auto& row : rows) {
+            for (sqlite3_value* v : row) sqlite3_value_free(v);
+        }
+    }
+};
+
+std::string quoted(const std::string& name)
+{
+    std::string out = "\"";
+    for (char c : name) {
+        out += c;
+        if (c == '"') out += '"';
+    }
+    return out + "\"";
+}
+
 struct List {
     std::string title;
     std::string source;
@@ -200,7 +227,8 @@ void scanTable(sqlite3* db, const std::string& select, const std::function<void(
 }
 
 // Every list that can still be read, with the titles that can.
-std::map<sqlite3_int64, List> salvage(const std::string& file, sqlite3_int64& sequence)
+std::map<sqlite3_int64, List> salvage(const std::string& file, sqlite3_int64& sequence,
+                                      std::vector<OtherTable>& others)
 {
     std::map<sqlite3_int64, List> lists;
     sqlite3* db = nullptr;
@@ -237,6 +265,31 @@ std::map<sqlite3_int64, List> salvage(const std::string& file, sqlite3_int64& se
             if (before == LLONG_MIN && after == LLONG_MAX) titlesUnreadable = true;
             gaps.emplace_back(before, after);
         });
+
+    // Every other table the file holds, with what can be read of it.
+    sqlite3_stmt* tables = nullptr;
+    if (sqlite3_prepare_v2(db,
+                           "select name,sql from sqlite_master where type='table' and name not like 'sqlite_%' "
+                           "and name not in ('OptionList','OptionTitle')",
+                           -1, &tables, nullptr) == SQLITE_OK) {
+        while (sqlite3_step(tables) == SQLITE_ROW) {
+            OtherTable table;
+            table.name = text(tables, 0);
+            table.createSql = text(tables, 1);
+            others.push_back(std::move(table));
+        }
+    }
+    sqlite3_finalize(tables);
+    for (OtherTable& table : others) {
+        scanTable(
+            db, "select rowid,* from " + quoted(table.name),
+            [&](sqlite3_stmt* s) {
+                std::vector<sqlite3_value*> row;
+                for (int c = 0; c < sqlite3_column_count(s); ++c) row.push_back(sqlite3_value_dup(sqlite3_column_value(s, c)));
+                table.rows.push_back(std::move(row));
+            },
+            [](sqlite3_int64, sqlite3_int64) {});
+    }
 
     sqlite3_stmt* seq = nullptr;
     if (sqlite3_prepare_v2(db, "select seq from sqlite_sequence where name='OptionList'", -1, &seq, nullptr) ==
@@ -293,7 +346,7 @@ bool exec(sqlite3* db, const char* sql)
 // A fresh database at `file` holding `lists`, with their ids, and the id
 // sequence where it was, so that no id is handed out twice.
 bool build(const std::string& file, const std::map<sqlite3_int64, List>& lists, sqlite3_int64 sequence,
-           std::string& error)
+           const std::vector<OtherTable>& others, std::string& error)
 {
     sqlite3* db = nullptr;
     bool ok = sqlite3_open(file.c_str(), &db) == SQLITE_OK &&
@@ -328,6 +381,33 @@ bool build(const std::string& file, const std::map<sqlite3_int64, List>& lists, 
     }
     sqlite3_finalize(list);
     sqlite3_finalize(title);
+    for (const OtherTable& table : others) {
+        if (!ok) break;
+        ok = exec(db, table.createSql.c_str());
+        if (!ok || table.rows.empty()) continue;
+        // The rows go back with their rowids, named by the table's columns.
+        std::string names = "rowid";
+        sqlite3_stmt* shape = nullptr;
+        const std::string columns = "select * from " + quoted(table.name) + " limit 0";
+        ok = sqlite3_prepare_v2(db, columns.c_str(), -1, &shape, nullptr) == SQLITE_OK;
+        for (int c = 0; ok && c < sqlite3_column_count(shape); ++c) names += "," + quoted(sqlite3_column_name(shape, c));
+        sqlite3_finalize(shape);
+        std::string sql = "insert into " + quoted(table.name) + " (" + names + ") values (?";
+        for (std::size_t c = 1; c < table.rows.front().size(); ++c) sql += ",?";
+        sql += ")";
+        sqlite3_stmt* row = nullptr;
+        ok = ok && sqlite3_prepare_v2(db, sql.c_str(), -1, &row, nullptr) == SQLITE_OK;
+        for (std::size_t r = 0; ok && r < table.rows.size(); ++r) {
+            sqlite3_reset(row);
+            for (std::size_t c = 0; c < table.rows[r].size(); ++c) {
+                sqlite3_bind_value(row, static_cast<int>(c) + 1, table.rows[r][c]);
+            }
+            // A row the table's own rules refuse (damaged values) is left out.
+            const int step = sqlite3_step(row);
+            ok = step == SQLITE_DONE || (step & 0xFF) == SQLITE_CONSTRAINT;
+        }
+        sqlite3_finalize(row);
+    }
     const sqlite3_int64 highest = lists.empty() ? 0 : lists.rbegin()->first;
     if (ok && sequence > highest) {
         const std::string sql =
@@ -361,10 +441,11 @@ DatabaseRepair::Result DatabaseRepair::repair(const std::string& path)
     result.asidePath = stampedName(path);
     std::map<sqlite3_int64, List> lists;
     sqlite3_int64 sequence = 0;
+    std::vector<OtherTable> others;
 
     if (isFileOrMissing(path)) {
         if (!copyFile(path, result.asidePath, result.error)) return result;
-        lists = salvage(result.asidePath, sequence);
+        lists = salvage(result.asidePath, sequence, others);
     } else {
         // A directory or a device holds no lists; it is moved out of the way.
         if (::rename(path.c_str(), result.asidePath.c_str()) != 0) {
@@ -376,7 +457,7 @@ DatabaseRepair::Result DatabaseRepair::repair(const std::string& path)
     const std::string fresh = path + ".repair";
     ::unlink(fresh.c_str());
     ::unlink((fresh + "-journal").c_str());
-    if (!build(fresh, lists, sequence, result.error)) {
+    if (!build(fresh, lists, sequence, others, result.error)) {
         ::unlink(fresh.c_str());
         return result;
     }

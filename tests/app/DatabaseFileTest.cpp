@@ -17,6 +17,7 @@
 #include <thread>
 
 #include "DatabaseTestSupport.h"
+#include "ResultHistory.h"
 #include "core/Ref.h"
 
 using dbtest::fileBytes;
@@ -31,6 +32,11 @@ namespace {
 void fillStore(Database& store)
 {
     store.initDB();
+    // Results shown, kept in the same file (early on, so that its pages lie
+    // before any cut below).
+    ResultHistory history;
+    history.record("L1T1", 20, "list 1", 1700000000);
+    history.record("L2T2", 20, "list 2", 1700000100);
     for (int l = 1; l <= 50; ++l) {
         std::vector<std::string> titles;
         for (int t = 1; t <= 20; ++t) {
@@ -86,6 +92,9 @@ struct BrokenFile {
     std::function<std::set<long long>(Database&, const std::string& path)> make;
     int code;
     const char* text;
+    // Titles lost at the very end of the table: whether the last list read
+    // before the cut lost any cannot be told, so it may be counted too.
+    bool cutAtEnd = false;
 };
 
 void PrintTo(const BrokenFile& c, std::ostream* os)
@@ -205,13 +214,32 @@ TEST_P(BrokenFileTest, IsCopiedAsideAndWhatCanBeReadIsRecovered)
     if (!lost.empty() && lost != nothingReadable) {
         EXPECT_GT(incomplete, 0);
     }
+    // The result history in the same file comes along.
+    const auto results = ResultHistory().latest(10);
+    if (lost != nothingReadable) {
+        ASSERT_EQ(results.size(), 2u);
+        EXPECT_EQ(results[0].title, "L2T2");
+        EXPECT_EQ(results[0].time, 1700000100);
+        EXPECT_EQ(results[1].listName, "list 1");
+    } else {
+        EXPECT_TRUE(results.empty());
+    }
 
     const std::string asideName = aside[0].substr(aside[0].rfind('/') + 1);
+    const std::string told = Database::takeNotice();
+    int counted = incomplete;
+    if (c.cutAtEnd) {
+        const std::size_t at = told.find(" (");
+        ASSERT_NE(at, std::string::npos) << told;
+        counted = std::stoi(told.substr(at + 2));
+        EXPECT_GE(counted, incomplete);
+        EXPECT_LE(counted, incomplete + 1);
+    }
     std::string notice = std::to_string(expected.size()) + (expected.size() == 1 ? " list" : " lists") +
                          " recovered from a damaged file";
-    if (incomplete) notice += " (" + std::to_string(incomplete) + " with titles missing)";
+    if (counted) notice += " (" + std::to_string(counted) + " with titles missing)";
     notice += "; the original is kept as " + asideName;
-    EXPECT_EQ(Database::takeNotice(), notice);
+    EXPECT_EQ(told, notice);
     EXPECT_EQ(Database::takeNotice(), "") << "the user is told once";
 
     // It works on as usual: a save gets the next id, and nothing more is
@@ -252,7 +280,7 @@ INSTANTIATE_TEST_SUITE_P(
                    },
                    26, "file is not a database"},
         BrokenFile{"OverwrittenTitlePage", overwriteTitlePage, 11, "database disk image is malformed"},
-        BrokenFile{"Truncated", truncate, 11, "database disk image is malformed"},
+        BrokenFile{"Truncated", truncate, 11, "database disk image is malformed", true},
         BrokenFile{"Directory",
                    [](Database&, const std::string& path) {
                        std::filesystem::create_directories(path);
