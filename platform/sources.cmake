@@ -41,6 +41,7 @@ set(KITE_MODULE_ui
 set(KITE_MODULE_audio
   platform/audio/AudioEngine.cpp)
 set(KITE_MODULE_store
+  platform/store/FileSystem.cpp
   platform/store/FileUtils.cpp
   platform/store/KeyValueStore.cpp)
 set(KITE_MODULE_system

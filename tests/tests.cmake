@@ -32,6 +32,7 @@ kite_add_test(audio_tests
   LIBS kite_headless kite_sdl)
 kite_add_test(store_tests
   SOURCES tests/platform/store/KeyValueStoreTest.cpp
+          tests/platform/store/KeyValueStoreSyncTest.cpp
           tests/platform/store/FileUtilsTest.cpp
   LIBS kite_platform)
 kite_add_test(system_tests

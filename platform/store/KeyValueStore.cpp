@@ -13,6 +13,7 @@
 #include <memory>
 
 #include "core/Log.h"
+#include "store/FileSystem.h"
 #include "store/FileUtils.h"
 
 namespace kite {
@@ -58,10 +59,16 @@ std::uint32_t crc32(const std::string& bytes)
 // stay far below it), and reading it would only cost memory.
 constexpr std::size_t maxFileSize = 64u << 20;
 
-KeyValueStore::FileOpener& openerSlot()
+FileSystem*& fileSystemSlot()
 {
-    static KeyValueStore::FileOpener opener = nullptr;
-    return opener;
+    static FileSystem* files = nullptr;
+    return files;
+}
+
+FileSystem& files()
+{
+    FileSystem* set = fileSystemSlot();
+    return set ? *set : FileSystem::posix();
 }
 
 int openForReading(const std::string& path)
@@ -69,8 +76,7 @@ int openForReading(const std::string& path)
     // O_NONBLOCK: opening a named pipe must not wait for a writer; for a
     // regular file it changes nothing.
     const int flags = O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
-    if (KeyValueStore::FileOpener opener = openerSlot()) return opener(path.c_str(), flags);
-    return ::open(path.c_str(), flags);
+    return files().open(path.c_str(), flags);
 }
 
 enum class ReadResult { Missing, Read, Unreadable };
@@ -102,7 +108,7 @@ ReadResult readFile(const std::string& path, std::string& bytes, std::string& er
         error = "larger than " + std::to_string(maxFileSize >> 20) + " MB";
     }
     if (!error.empty()) {
-        ::close(fd);
+        files().close(fd);
         return ReadResult::Unreadable;
     }
     char buffer[65536];
@@ -122,15 +128,15 @@ ReadResult readFile(const std::string& path, std::string& bytes, std::string& er
             break;
         }
     }
-    ::close(fd);
+    files().close(fd);
     return error.empty() ? ReadResult::Read : ReadResult::Unreadable;
 }
 
-bool writeAll(int fd, const std::string& bytes)
+bool writeAll(FileSystem& fs, int fd, const std::string& bytes)
 {
     std::size_t done = 0;
     while (done < bytes.size()) {
-        ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        const long n = fs.write(fd, bytes.data() + done, bytes.size() - done);
         if (n < 0) {
             if (errno == EINTR) continue;
             return false;
@@ -288,7 +294,7 @@ void KeyValueStore::load()
     // Damaged: keep the bytes for whoever wants to look at them, and start
     // afresh.
     std::string aside = brokenName(path);
-    if (::rename(path.c_str(), aside.c_str()) == 0) {
+    if (files().rename(path.c_str(), aside.c_str()) == 0) {
         KITE_LOG_WARNING(
             "KeyValueStore: %s cannot be read (damaged: %s); moved aside to %s, starting from defaults",
             path.c_str(), reason.c_str(), aside.c_str());
@@ -302,9 +308,9 @@ void KeyValueStore::load()
     }
 }
 
-void KeyValueStore::setFileOpener(FileOpener opener)
+void KeyValueStore::setFileSystem(FileSystem* replacement)
 {
-    openerSlot() = opener;
+    fileSystemSlot() = replacement;
 }
 
 bool KeyValueStore::getBool(const std::string& key, bool defaultValue) const
@@ -416,17 +422,18 @@ bool KeyValueStore::write(bool durable)
     const char* step = "open";
     int error = 0;
     bool ok = false;
-    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    FileSystem& fs = files();
+    int fd = fs.open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     if (fd < 0) error = errno;
     if (fd >= 0) {
         step = "write";
-        ok = writeAll(fd, bytes);
+        ok = writeAll(fs, fd, bytes);
         if (ok && durable) {
             step = "fsync";
-            ok = ::fsync(fd) == 0;
+            ok = fs.fsync(fd) == 0;
         }
         if (!ok) error = errno;
-        if (::close(fd) != 0 && ok) {
+        if (fs.close(fd) != 0 && ok) {
             step = "close";
             error = errno;
             ok = false;
@@ -435,17 +442,17 @@ bool KeyValueStore::write(bool durable)
         // whole: a reader (or a restart after a kill) sees one or the other.
         if (ok) {
             step = "rename";
-            ok = ::rename(temp.c_str(), path.c_str()) == 0;
+            ok = fs.rename(temp.c_str(), path.c_str()) == 0;
             if (!ok) error = errno;
         }
-        if (!ok) ::unlink(temp.c_str());
+        if (!ok) fs.unlink(temp.c_str());
     }
     if (ok && durable) {
         std::string dir = path.substr(0, path.rfind('/') + 1);
-        int dirFd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        int dirFd = fs.open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         if (dirFd >= 0) {
-            ::fsync(dirFd);
-            ::close(dirFd);
+            fs.fsync(dirFd);
+            fs.close(dirFd);
         }
     }
     if (!ok) {

@@ -5,6 +5,8 @@
 
 namespace kite {
 
+class FileSystem;
+
 // Persistent settings: booleans, 32-bit integers and strings by key.
 //
 // Reads answer from memory. What is written while handling one event is on
@@ -39,10 +41,10 @@ public:
     void commitPending();
     bool hasPending() const { return pending; }
 
-    // Tests put failures in the way of reading the file (the open answers
-    // -1 with errno set); null restores the real open. Flags as for open(2).
-    using FileOpener = int (*)(const char* path, int flags);
-    static void setFileOpener(FileOpener opener);
+    // The file calls the store makes (opening, writing, syncing, renaming);
+    // tests watch them or make them fail. Null restores the real ones. The
+    // caller keeps the object alive while it is set.
+    static void setFileSystem(FileSystem* files);
 
     // The file the store lives in: the writable directory + "settings.kv".
     std::string getFilePath() const { return path; }

@@ -12,6 +12,7 @@
 #include <random>
 
 #include "support/TempDataHome.h"
+#include "store/FileSystem.h"
 #include "store/FileUtils.h"
 #include "store/KeyValueStore.h"
 
@@ -281,7 +282,7 @@ namespace {
 struct UnreadableFile {
     const char* name;
     std::function<void(const std::string& path)> make;
-    KeyValueStore::FileOpener opener;  // a failure put in the open's way, or null
+    kite::FileSystem* files;  // a failure put in the open's way, or null
 };
 
 void PrintTo(const UnreadableFile& c, std::ostream* os)
@@ -290,11 +291,14 @@ void PrintTo(const UnreadableFile& c, std::ostream* os)
 }
 
 template <int Error>
-int failingOpen(const char*, int)
-{
-    errno = Error;
-    return -1;
-}
+class FailingOpen : public kite::FileSystem {
+public:
+    int open(const char*, int, int) override
+    {
+        errno = Error;
+        return -1;
+    }
+};
 
 void makeGoodFile(const std::string& path)
 {
@@ -341,7 +345,7 @@ TEST_P(UnreadableFileTest, IsLeftInPlaceAndTheStoreRunsOnDefaultsInMemory)
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
-        KeyValueStore::setFileOpener(c.opener);
+        KeyValueStore::setFileSystem(c.files);
         KeyValueStore::getInstance();
         ::_exit(0);
     }
@@ -354,7 +358,7 @@ TEST_P(UnreadableFileTest, IsLeftInPlaceAndTheStoreRunsOnDefaultsInMemory)
     }
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the start did not end normally";
 
-    KeyValueStore::setFileOpener(c.opener);
+    KeyValueStore::setFileSystem(c.files);
     KeyValueStore* store = KeyValueStore::getInstance();
     EXPECT_EQ(store->getString("currentTheme"), "");
     EXPECT_EQ(home.logCount("it is left as it is and the app runs on defaults"), 1);
@@ -364,13 +368,17 @@ TEST_P(UnreadableFileTest, IsLeftInPlaceAndTheStoreRunsOnDefaultsInMemory)
     store->flush();
     EXPECT_EQ(store->getString("currentTheme"), "christmas");
     KeyValueStore::destroyInstance();
-    KeyValueStore::setFileOpener(nullptr);
+    KeyValueStore::setFileSystem(nullptr);
 
     EXPECT_EQ(describe(home.storeFile()), before);
     EXPECT_TRUE(home.filesStartingWith("settings.kv.broken-").empty());
     EXPECT_TRUE(home.filesStartingWith("settings.kv.tmp").empty());
     EXPECT_EQ(home.logCount("KeyValueStore:"), 1) << "one line, also for the writes after it";
 }
+
+FailingOpen<EACCES> deniedOpen;
+FailingOpen<EIO> ioErrorOpen;
+FailingOpen<EINTR> interruptedOpen;
 
 const UnreadableFile unreadableFiles[] = {
     {"SymlinkToDevZero", [](const std::string& p) { ASSERT_EQ(::symlink("/dev/zero", p.c_str()), 0); },
@@ -384,9 +392,9 @@ const UnreadableFile unreadableFiles[] = {
          std::filesystem::resize_file(p, (64u << 20) + 1);  // sparse: costs no disk
      },
      nullptr},
-    {"PermissionDenied", makeGoodFile, failingOpen<EACCES>},
-    {"IoError", makeGoodFile, failingOpen<EIO>},
-    {"Interrupted", makeGoodFile, failingOpen<EINTR>},
+    {"PermissionDenied", makeGoodFile, &deniedOpen},
+    {"IoError", makeGoodFile, &ioErrorOpen},
+    {"Interrupted", makeGoodFile, &interruptedOpen},
 };
 
 INSTANTIATE_TEST_SUITE_P(KeyValueStore, UnreadableFileTest, ::testing::ValuesIn(unreadableFiles),
