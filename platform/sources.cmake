@@ -49,7 +49,8 @@ set(KITE_MODULE_system
   platform/system/Director.cpp
   platform/system/Platform.cpp
   platform/system/RenderView.cpp
-  platform/system/WebOpener.cpp)
+  platform/system/WebOpener.cpp
+  platform/system/WindowGeometry.cpp)
 
 set(KITE_ENGINE_MODULES core scene render action input ui audio store system)
 set(KITE_PLATFORM_SOURCES)
@@ -64,7 +65,8 @@ set(KITE_SDL_SOURCES
   platform/backend/sdl/SdlImageDecoder.cpp
   platform/backend/sdl/SdlPlatform.cpp
   platform/backend/sdl/SdlRenderer.cpp
-  platform/backend/sdl/SdlServices.cpp)
+  platform/backend/sdl/SdlServices.cpp
+  platform/backend/sdl/SdlWindowPlacement.cpp)
 set(KITE_HEADLESS_SOURCES
   platform/backend/headless/HeadlessPlatform.cpp
   platform/backend/headless/RecordingAudioEngine.cpp

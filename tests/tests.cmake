@@ -39,6 +39,7 @@ kite_add_test(system_tests
   SOURCES tests/platform/system/RenderViewTest.cpp
           tests/platform/system/ApplicationTest.cpp
           tests/platform/system/WebOpenerTest.cpp
+          tests/platform/system/WindowGeometryTest.cpp
   LIBS kite_headless)
 
 # The app's classes.

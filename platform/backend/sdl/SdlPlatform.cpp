@@ -41,29 +41,6 @@ bool envSet(const char* name)
     return value && *value;
 }
 
-// The window's size in screen points: ROTASELECT_WINDOW_SIZE ("WxH") when
-// given, else a 3 : 4 portrait window nine tenths of the usable height, at
-// most 768 x 1024.
-void chooseWindowSize(int& w, int& h)
-{
-    if (const char* given = std::getenv("ROTASELECT_WINDOW_SIZE")) {
-        int gw = 0, gh = 0;
-        if (std::sscanf(given, "%dx%d", &gw, &gh) == 2 && gw > 0 && gh > 0) {
-            w = gw;
-            h = gh;
-            return;
-        }
-        KITE_LOG_WARNING("Window: ROTASELECT_WINDOW_SIZE=%s is not WIDTHxHEIGHT; using the default size",
-                         given);
-    }
-    h = 1024;
-    SDL_Rect usable;
-    if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.h > 0) {
-        h = std::min(h, usable.h * 9 / 10);
-    }
-    w = h * 3 / 4;
-}
-
 // Unless SDL_VIDEODRIVER says otherwise, only the window systems the
 // environment names are tried: a DISPLAY with no server behind it must fail,
 // not fall through to an offscreen driver and run with no window.
@@ -196,10 +173,10 @@ bool SdlPlatform::createWindow(const std::string& title, const SurfaceAttributes
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, attributes.depth);
     SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, attributes.stencil);
 
-    int w = 0, h = 0;
-    chooseWindowSize(w, h);
-    window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
-                              SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    placement.choose();
+    window = SDL_CreateWindow(title.c_str(), placement.getX(), placement.getY(), placement.getWidth(),
+                              placement.getHeight(),
+                              SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN);
     if (!window) {
         KITE_LOG_ERROR("Window: the window could not be opened: %s", SDL_GetError());
         return false;
@@ -211,6 +188,11 @@ bool SdlPlatform::createWindow(const std::string& title, const SurfaceAttributes
         window = nullptr;
         return false;
     }
+    // Limits and state once the renderer is made (a GL renderer may make
+    // the window again, losing them), then shown, so it never flashes at
+    // the wrong size.
+    placement.apply(window);
+    SDL_ShowWindow(window);
     log("Window: %d x %d pixels, renderer %s", static_cast<int>(getFramePixels().width),
         static_cast<int>(getFramePixels().height), renderer->getName());
     // Text events flow only while a text field has focus.
@@ -262,6 +244,11 @@ void SdlPlatform::handleWindowEvent(const SDL_WindowEvent& event)
         case SDL_WINDOWEVENT_SIZE_CHANGED:
             frameSizeChanged();
             Director::getInstance()->requestRedraw();
+            placement.windowChanged(window, now());
+            break;
+        case SDL_WINDOWEVENT_MOVED:
+        case SDL_WINDOWEVENT_MAXIMIZED:
+            placement.windowChanged(window, now());
             break;
         case SDL_WINDOWEVENT_MINIMIZED:
             if (!minimised) {
@@ -274,6 +261,8 @@ void SdlPlatform::handleWindowEvent(const SDL_WindowEvent& event)
             }
             break;
         case SDL_WINDOWEVENT_RESTORED:
+            placement.windowChanged(window, now());
+            [[fallthrough]];
         case SDL_WINDOWEVENT_SHOWN:
         case SDL_WINDOWEVENT_EXPOSED:
             // The window lost what it showed.
@@ -415,6 +404,11 @@ void SdlPlatform::pollEvents()
             }
             case SDL_KEYDOWN:
             case SDL_KEYUP:
+                // F11 belongs to the window, on every view.
+                if (event.key.keysym.sym == SDLK_F11) {
+                    if (event.type == SDL_KEYDOWN && !event.key.repeat) placement.toggleFullScreen(window);
+                    break;
+                }
                 handleKey(event.key);
                 break;
             case SDL_TEXTINPUT:
@@ -428,6 +422,7 @@ void SdlPlatform::pollEvents()
         }
         if (Director::getInstance()->isEnding()) break;
     }
+    placement.saveIfSettled(now(), Director::getInstance()->isEnding());
 }
 
 void SdlPlatform::startTextInput(const Rect& pixels)

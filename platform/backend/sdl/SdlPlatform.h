@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "backend/sdl/SdlRenderer.h"
+#include "backend/sdl/SdlWindowPlacement.h"
 #include "system/Platform.h"
 
 namespace kite {
@@ -38,6 +39,7 @@ private:
     // Made when first shown, by Cursor value.
     std::array<SDL_Cursor*, 3> cursors{};
     std::unique_ptr<SdlRenderer> renderer;
+    SdlWindowPlacement placement;
     bool videoReady = false;
     bool fingerDown = false;
     bool minimised = false;
