@@ -6,6 +6,7 @@
 const fs = require('fs');
 const http = require('http');
 const path = require('path');
+const zlib = require('zlib');
 
 const args = process.argv.slice(2);
 function option(name, fallback) {
@@ -28,6 +29,20 @@ const types = {
   '.mp3': 'audio/mpeg', '.ttf': 'font/ttf', '.otf': 'font/otf', '.woff2': 'font/woff2'
 };
 
+// Compressed once per file version: the module and the fonts shrink to a
+// third, which is what a phone on a slow line waits for.
+const compressible = new Set(['.html', '.js', '.mjs', '.wasm', '.json', '.webmanifest', '.css', '.txt', '.svg', '.ttf', '.otf']);
+const gzipped = new Map();
+function gzipOf(file, stat) {
+  const key = `${file}:${stat.size}:${stat.mtimeMs}`;
+  let body = gzipped.get(file);
+  if (!body || body.key !== key) {
+    body = { key, bytes: zlib.gzipSync(fs.readFileSync(file), { level: 9 }) };
+    gzipped.set(file, body);
+  }
+  return body.bytes;
+}
+
 function refuse(res, code, text) {
   res.writeHead(code, { 'Content-Type': 'text/plain; charset=utf-8' });
   res.end(text + '\n');
@@ -49,12 +64,26 @@ const server = http.createServer((req, res) => {
     if (err || (real !== root && !real.startsWith(root + path.sep))) return refuse(res, 404, 'not found');
     fs.stat(real, (statErr, stat) => {
       if (statErr || !stat.isFile()) return refuse(res, 404, 'not found');
+      const ext = path.extname(real).toLowerCase();
       const headers = {
-        'Content-Type': types[path.extname(real).toLowerCase()] || 'application/octet-stream',
-        'Content-Length': stat.size,
+        'Content-Type': types[ext] || 'application/octet-stream',
         'Cache-Control': 'no-cache',
-        'X-Content-Type-Options': 'nosniff'
+        'X-Content-Type-Options': 'nosniff',
+        'Vary': 'Accept-Encoding'
       };
+      if (compressible.has(ext) && /\bgzip\b/.test(req.headers['accept-encoding'] || '')) {
+        let body;
+        try {
+          body = gzipOf(real, stat);
+        } catch (e) {
+          return refuse(res, 500, 'cannot read');
+        }
+        headers['Content-Encoding'] = 'gzip';
+        headers['Content-Length'] = body.length;
+        res.writeHead(200, headers);
+        return res.end(req.method === 'HEAD' ? undefined : body);
+      }
+      headers['Content-Length'] = stat.size;
       res.writeHead(200, headers);
       if (req.method === 'HEAD') return res.end();
       fs.createReadStream(real).on('error', () => res.destroy()).pipe(res);

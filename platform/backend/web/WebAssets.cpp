@@ -2,7 +2,11 @@
 
 #include <emscripten/emscripten.h>
 
+#include <sys/stat.h>
+
 #include <cstring>
+#include <map>
+#include <vector>
 
 #include "core/Log.h"
 #include "store/FileUtils.h"
@@ -11,6 +15,7 @@ extern "C" {
 int kite_web_asset_known(const char* name);
 int kite_web_asset_fetch(const char* name);
 int kite_web_open_tab(const char* url);
+void kite_web_asset_fetch_async(const char* name);
 }
 
 namespace kite {
@@ -60,6 +65,13 @@ std::string percentDecoded(const std::string& text)
     return out;
 }
 
+// Background fetches under way, with whoever waits for each.
+std::map<std::string, std::vector<std::function<void(bool)>>>& waiting()
+{
+    static std::map<std::string, std::vector<std::function<void(bool)>>> fetches;
+    return fetches;
+}
+
 }  // namespace
 
 WebAssets* WebAssets::install()
@@ -81,6 +93,40 @@ bool WebAssets::bringIn(const std::string& name)
     if (kite_web_asset_fetch(name.c_str())) return true;
     KITE_LOG_WARNING("WebAssets: %s could not be fetched from the site", name.c_str());
     return false;
+}
+
+bool WebAssets::isPresent(const std::string& name)
+{
+    struct stat st {};
+    return ::stat((std::string(root) + name).c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+void WebAssets::fetchInBackground(const std::string& name, std::function<void(bool)> done)
+{
+    if (isPresent(name)) {
+        if (done) done(true);
+        return;
+    }
+    auto& fetches = waiting();
+    auto it = fetches.find(name);
+    if (it != fetches.end()) {
+        it->second.push_back(std::move(done));
+        return;
+    }
+    fetches[name].push_back(std::move(done));
+    kite_web_asset_fetch_async(name.c_str());
+}
+
+void WebAssets::backgroundFetchEnded(const std::string& name, bool ok)
+{
+    auto it = waiting().find(name);
+    if (it == waiting().end()) return;
+    std::vector<std::function<void(bool)>> callbacks = std::move(it->second);
+    waiting().erase(it);
+    if (!ok) KITE_LOG_WARNING("WebAssets: %s could not be fetched from the site", name.c_str());
+    for (auto& callback : callbacks) {
+        if (callback) callback(ok);
+    }
 }
 
 std::string WebAssets::urlFor(const std::string& nameOrPath)
@@ -111,3 +157,8 @@ bool WebAssets::openInNewTab(const std::string& url)
 }
 
 }  // namespace kite
+
+extern "C" EMSCRIPTEN_KEEPALIVE void kite_web_asset_fetched(const char* name, int ok)
+{
+    kite::WebAssets::backgroundFetchEnded(name, ok != 0);
+}

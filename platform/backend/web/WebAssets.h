@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <string>
 
 #include "store/AssetSource.h"
@@ -19,6 +20,15 @@ public:
 
     bool has(const std::string& name) const override;
     bool bringIn(const std::string& name) override;
+
+    // Whether the asset is in the file system already.
+    static bool isPresent(const std::string& name);
+    // Fetches an asset without stopping the frame (a large font wanted
+    // later): `done` runs between frames once it is in the file system
+    // (true) or could not be had (false); at once when it is there already.
+    static void fetchInBackground(const std::string& name, std::function<void(bool)> done);
+    // From the page when a background fetch ends.
+    static void backgroundFetchEnded(const std::string& name, bool ok);
 
     // The site-relative address of an asset, from its name ("web/x.html"),
     // its path (/assets/web/x.html) or its file address

@@ -24,6 +24,20 @@ mergeInto(LibraryManager.library, {
       return 0;
     }
   },
+  kite_web_asset_fetch_async: function(namePtr) {
+    var name = UTF8ToString(namePtr);
+    var ended = function(ok) {
+      var text = allocateUTF8(name);
+      try { Module['_kite_web_asset_fetched'](text, ok); } finally { _free(text); }
+    };
+    fetch(KiteAssets.url(name)).then(function(response) {
+      if (!response.ok) throw new Error('HTTP ' + response.status);
+      return response.arrayBuffer();
+    }).then(function(buffer) {
+      KiteAssets.put(name, new Uint8Array(buffer));
+      ended(1);
+    }).catch(function() { ended(0); });
+  },
   kite_web_open_tab: function(urlPtr) {
     var opened = window.open(UTF8ToString(urlPtr), '_blank', 'noopener');
     // With noopener the browser returns null even when the tab opened.
