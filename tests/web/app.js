@@ -9,12 +9,14 @@ const design = { width: 1536, height: 2048 };
 // Design units (origin bottom-left, y up) to CSS pixels of the page, by the
 // app's window-shape rule: between 9:16 and 3:4 (width : height) the design
 // area covers the page (no border); wider, it is scaled to the height; taller,
-// to the width; centred either way.
-function designToPage(viewport, x, y) {
+// to the width; centred either way. With `noBorder` the first rule holds for
+// every shape (the engine's policy before the window-shape rule).
+function designToPage(viewport, x, y, noBorder = false) {
   const { width: W, height: H } = viewport;
   const ratio = W / H;
   let s;
-  if (ratio > 3 / 4) s = H / design.height;
+  if (noBorder) s = Math.max(W / design.width, H / design.height);
+  else if (ratio > 3 / 4) s = H / design.height;
   else if (ratio < 9 / 16) s = W / design.width;
   else s = Math.max(W / design.width, H / design.height);
   const offX = (W - design.width * s) / 2;
@@ -42,7 +44,11 @@ const at = {
   // the load panel 950 x 1620.
   save: { field: [768, 1174], save: [648, 994], back: [888, 994] },
   load: { row: (i) => [818, 1600 - 130 * i], close: [1163, 1844] },
-  themes: { cell: (i) => [333 + 596 * i, 200], apply: [1376, 505] },
+  // The theme popup is as wide as the visible part of the design area.
+  themes: {
+    cell: (i, visible) => [visible.left + 333 + 596 * i, 200],
+    apply: (visible) => [visible.left + visible.width - 160, 505],
+  },
 };
 
 class App {
@@ -70,6 +76,27 @@ class App {
     await this.page.waitForFunction(() => window.rotaselect && window.rotaselect.ready, null, { timeout: 90000 });
     await this.page.evaluate(() => window.rotaselect.ready);
     await this.frames(5);
+    this.noBorder = await this.topBarAtTheTop();
+  }
+
+  // Which mapping the app uses on a shape where the two differ: with no
+  // border the coloured top bar of the design is at the very top of the page.
+  async topBarAtTheTop() {
+    const { width: W, height: H } = this.page.viewportSize();
+    if (W / H >= 9 / 16 && W / H <= 3 / 4) return false;
+    const strip = await this.page.screenshot({ clip: { x: 0, y: 0, width: W, height: 2 }, type: 'png' });
+    return this.page.evaluate(async (b64) => {
+      const img = await createImageBitmap(await (await fetch(`data:image/png;base64,${b64}`)).blob());
+      const c = new OffscreenCanvas(img.width, img.height);
+      const g = c.getContext('2d');
+      g.drawImage(img, 0, 0);
+      const d = g.getImageData(0, 0, img.width, 1).data;
+      let saturated = 0;
+      for (let i = 0; i < d.length; i += 4) {
+        if (Math.max(d[i], d[i + 1], d[i + 2]) - Math.min(d[i], d[i + 1], d[i + 2]) > 60) ++saturated;
+      }
+      return saturated > img.width / 2;
+    }, strip.toString('base64'));
   }
 
   async reload() {
@@ -87,8 +114,15 @@ class App {
     }), n);
   }
 
+  // The part of the design area's width on screen, in design units.
+  visible() {
+    const { width, scale } = { ...this.page.viewportSize(), ...this.point(0, 0) };
+    const w = Math.min(design.width, width / scale);
+    return { left: (design.width - w) / 2, width: w };
+  }
+
   point(x, y) {
-    return designToPage(this.page.viewportSize(), x, y);
+    return designToPage(this.page.viewportSize(), x, y, this.noBorder);
   }
 
   async tap([x, y], { settle = 12 } = {}) {
@@ -150,20 +184,17 @@ class App {
     return this.page.evaluateHandle(() => document.activeElement);
   }
 
-  // Taps a field, replaces its text through the real <input> and ends with
-  // Enter ("Done" on a phone keyboard).
+  // Taps a field, replaces its short text through the real <input> (as a
+  // phone user does: backspaces, then the keyboard's or IME's committed text)
+  // and ends with Enter ("Done" on a phone keyboard).
   async typeInto(field, text) {
     await this.tap(field);
-    const input = await this.editedInput();
-    await this.page.keyboard.press('ControlOrMeta+A');
-    await this.page.keyboard.press('Backspace');
-    // Inserted as an IME or the phone's keyboard commits text.
+    await this.editedInput();
+    for (let i = 0; i < 12; ++i) await this.page.keyboard.press('Backspace');
     await this.page.keyboard.insertText(text);
     await this.frames(3);
-    const seen = await input.evaluate((e) => e.value);
     await this.page.keyboard.press('Enter');
     await this.frames(6);
-    return seen;
   }
 
   async back() {

@@ -24,7 +24,7 @@ function launch(extraArgs = []) {
 }
 
 const phone = { viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, hasTouch: true, isMobile: true };
-const desktop = { viewport: { width: 900, height: 1000 }, deviceScaleFactor: 1, hasTouch: false, isMobile: false };
+const desktop = { viewport: { width: 768, height: 1024 }, deviceScaleFactor: 1, hasTouch: false, isMobile: false };
 
 // Collects a page's console lines; waits are on lines, never on time.
 class ConsoleLog {

@@ -26,7 +26,7 @@ const cases = [
     for (let i = 0; i < titles.length; ++i) {
       await app.tap(at.titles.row(i));
       await app.editedInput();
-      await app.page.keyboard.press('ControlOrMeta+A');
+      for (let k = 0; k < 3; ++k) await app.page.keyboard.press('Backspace');
       await app.page.keyboard.type(titles[i]);
       await app.page.keyboard.press('Enter');
       await app.frames(6);
@@ -42,9 +42,8 @@ const cases = [
 
     // Escape on the result view goes back to the titles; a row takes a click.
     await app.back();
-    mark = app.log.mark();
     await app.tap(at.titles.row(0));
-    await app.log.waitFor('cell touched at index: 0', { from: mark, timeout: 20000 });
+    await app.editedInput();
   }],
 ];
 

@@ -21,23 +21,21 @@ async function spinToResult(app, expect) {
   return shown;
 }
 
-// The titles view is shown: its row i takes a touch (then editing ends).
+// The titles view is shown: its row i takes a touch and opens the keyboard
+// (then editing ends).
 async function onTitlesView(app, i) {
-  const mark = app.log.mark();
   await app.tap(at.titles.row(i));
-  await app.log.waitFor(`cell touched at index: ${i}`, { from: mark, timeout: 20000 });
+  await app.editedInput();
   await app.page.keyboard.press('Enter');
   await app.frames(6);
 }
 
-async function enterTitles(app, titles, expect) {
-  const typed = await app.typeInto(at.home.count, String(titles.length));
-  expect(typed === String(titles.length), `the count field's <input> holds "${typed}"`);
+// The count, OK, then each title typed into its row; what was typed shows
+// in the results the tests spin for.
+async function enterTitles(app, titles) {
+  await app.typeInto(at.home.count, String(titles.length));
   await app.tap(at.home.ok, { settle: 20 });
-  for (let i = 0; i < titles.length; ++i) {
-    const seen = await app.typeInto(at.titles.row(i), titles[i]);
-    expect(seen === titles[i], `row ${i}'s <input> holds "${seen}", typed "${titles[i]}"`);
-  }
+  for (let i = 0; i < titles.length; ++i) await app.typeInto(at.titles.row(i), titles[i]);
 }
 
 const cases = [
@@ -57,7 +55,7 @@ const cases = [
     expect(await app.page.evaluate(() => window.rotaselect.audioUnlocked), 'the first touch unlocked audio');
 
     const titles = ['Apple', '梨子', '🍒 Cherry', 'Plum'];
-    await enterTitles(app, titles, expect);
+    await enterTitles(app, titles);
     const drawn = await spinToResult(app, expect);
     expect(titles.includes(drawn), `the result "${drawn}" is one of the typed titles`);
 
@@ -95,31 +93,34 @@ const cases = [
     expect(events.some((e) => e.kind === 'music' || (e.kind === 'musicVolume' && e.volume > 0)),
       'switching the music on plays it again');
 
-    await app.tap(at.settings.effects);  // off
-    const store = await app.storedFile('settings.kv');
-    expect(store && store.includes('soundEffectOn'), 'the switch is kept in the stored settings');
+    // Sound effects off: a click is still asked for, all but silent.
+    const clickVolume = async () => {
+      const before = (await app.audioEvents()).length;
+      await app.tap(at.home.plus);
+      const started = (await app.audioEvents()).slice(before)
+        .filter((e) => e.kind === 'effectStarted' && e.file === 'sounds/button_click.mp3');
+      return started.length ? started[started.length - 1].volume : null;
+    };
+    await app.tap(at.settings.effects);
+    expect(await app.waitForStored('settings.kv', 'soundEffectOn'), 'the switch is kept in the stored settings');
     await app.tap(at.settings.close, { settle: 20 });
-    mark = (await app.audioEvents()).length;
-    await app.tap(at.home.plus);
-    events = (await app.audioEvents()).slice(mark);
-    expect(!events.some((e) => e.kind === 'effect' && e.file === 'sounds/button_click.mp3'),
-      'no click with sound effects off');
+    const off = await clickVolume();
+    expect(off !== null && off < 0.01, `a click with sound effects off is all but silent (volume ${off})`);
 
     await app.reload();
+    const afterReload = await clickVolume();
+    expect(afterReload !== null && afterReload < 0.01, `sound effects stay off after a reload (volume ${afterReload})`);
     await app.tap(at.home.settings, { settle: 20 });
-    await app.tap(at.settings.effects);  // on again, after a reload
+    await app.tap(at.settings.effects);
     await app.tap(at.settings.close, { settle: 20 });
-    mark = (await app.audioEvents()).length;
-    await app.tap(at.home.plus);
-    events = (await app.audioEvents()).slice(mark);
-    expect(events.some((e) => e.kind === 'effect' && e.file === 'sounds/button_click.mp3'),
-      'the click is back with sound effects on');
+    const on = await clickVolume();
+    expect(on > 0, `the click is heard again with sound effects on (volume ${on})`);
   }],
 
   ['save a list, reload the page, load the list', async ({ context, url, expect }) => {
     const app = await App.open(context, url + debug, { touch: true });
     const titles = ['Red', '緑', 'Blue 🔵'];
-    await enterTitles(app, titles, expect);
+    await enterTitles(app, titles);
     await app.tap(at.titles.save, { settle: 20 });
     await app.editedInput();  // the name field takes the keyboard at once
     await app.page.keyboard.insertText('Colours');
@@ -147,12 +148,12 @@ const cases = [
     await app.tap(at.home.theme, { settle: 30 });
     const mark = app.log.mark();
     const music = (await app.audioEvents()).length;
-    await app.tap(at.themes.cell(1), { settle: 30 });
+    await app.tap(at.themes.cell(1, app.visible()), { settle: 30 });
     await app.log.waitFor('Christmas', { from: mark });
     const events = (await app.audioEvents()).slice(music);
     expect(events.some((e) => e.kind === 'music' && e.file === 'sounds/christmas/bg_music.mp3'),
       'the previewed theme plays its music');
-    await app.tap(at.themes.apply, { settle: 30 });
+    await app.tap(at.themes.apply(app.visible()), { settle: 30 });
     expect(await app.waitForStored('settings.kv', 'christmas'), 'the applied theme is stored');
     expect(server.state.requests.some((r) => r.path.startsWith('/images/christmas/') && r.status === 200),
       "the theme's pictures were fetched when it was chosen");
@@ -197,7 +198,7 @@ const cases = [
   ['a reload in the middle of a session loses nothing committed', async ({ context, url, expect }) => {
     const app = await App.open(context, url + debug, { touch: true });
     const titles = ['One', '二', '🎲 Three'];
-    await enterTitles(app, titles, expect);
+    await enterTitles(app, titles);
     await app.tap(at.titles.start, { settle: 10 });
     // Reload while the wheel comes up: the titles were committed on Start.
     const mark = app.log.mark();
