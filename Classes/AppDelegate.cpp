@@ -5,6 +5,7 @@
 #include "core/Log.h"
 #include "scene/Scene.h"
 #include "system/Director.h"
+#include "system/Platform.h"
 #include "system/RenderView.h"
 
 AppDelegate::AppDelegate() = default;
@@ -69,7 +70,30 @@ bool AppDelegate::onLaunched()
         return false;
     }
     director->runWithScene(scene);
+
+    // A link that carries a list opens the enter-titles view with it.
+    if (kite::Platform* platform = kite::Platform::get()) {
+        const std::string fragment = platform->takeLaunchFragment();
+        if (!fragment.empty()) {
+            if (HomeScene* home = homeScene()) home->openSharedLink(fragment);
+        }
+    }
     return true;
+}
+
+HomeScene* AppDelegate::homeScene() const
+{
+    kite::Scene* running = kite::Director::getInstance()->getRunningScene();
+    if (!running) return nullptr;
+    for (kite::Node* child : running->getChildren()) {
+        if (auto* home = dynamic_cast<HomeScene*>(child)) return home;
+    }
+    return nullptr;
+}
+
+void AppDelegate::onTextDropped(const std::string& text, const std::string& fileName)
+{
+    if (HomeScene* home = homeScene()) home->onTextDropped(text, fileName);
 }
 
 void AppDelegate::onEnterBackground()

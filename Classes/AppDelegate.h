@@ -3,6 +3,8 @@
 
 // The application object: the drawing surface, the render view, the design
 // area and frame rate, the screen measures in Config, and the one scene.
+class HomeScene;
+
 class AppDelegate : public kite::Application {
 public:
     AppDelegate();
@@ -12,4 +14,8 @@ public:
     bool onLaunched() override;
     void onEnterBackground() override;
     void onEnterForeground() override;
+    void onTextDropped(const std::string& text, const std::string& fileName) override;
+
+private:
+    HomeScene* homeScene() const;
 };

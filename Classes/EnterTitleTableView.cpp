@@ -202,6 +202,14 @@ void EnterTitleTableView::onTextChanged(kite::TextField*, const std::string&) {}
 
 void EnterTitleTableView::onReturn(kite::TextField*) {}
 
+bool EnterTitleTableView::onPasteLines(kite::TextField* field, const std::string& text)
+{
+    auto* cell = dynamic_cast<kite::TableViewCell*>(field->getParent());
+    if (!pasteHandler || !cell || cell->getIndex() < 0) return false;
+    pasteHandler(static_cast<std::size_t>(cell->getIndex()), text);
+    return true;
+}
+
 // --- operations ------------------------------------------------------------
 
 void EnterTitleTableView::setTitleList(kite::RefVector<kite::RefString>* list)

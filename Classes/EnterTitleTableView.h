@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <cstddef>
 #include <string>
 
@@ -42,6 +43,11 @@ public:
     void onEditingEnded(kite::TextField* field) override;
     void onTextChanged(kite::TextField* field, const std::string& text) override;
     void onReturn(kite::TextField* field) override;
+    bool onPasteLines(kite::TextField* field, const std::string& text) override;
+
+    // Lines pasted into a row's field: the row and the text (the view fills
+    // that row and the ones after it).
+    std::function<void(std::size_t row, const std::string& text)> pasteHandler;
 
     // Shows another vector (not owned) and rebuilds every row from it.
     void setTitleList(kite::RefVector<kite::RefString>* titleList);

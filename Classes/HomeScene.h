@@ -104,6 +104,18 @@ public:
     void clearHistory();
     ResultHistory* getHistory() const { return history.get(); }
 
+    // Lists in and out: lines pasted into a title row fill it and the rows
+    // after it (the count grows up to 999); a dropped text file or a shared
+    // link fills the titles from the first row; the save popup copies the
+    // titles or shares a link that carries them.
+    void pasteTitles(std::size_t firstRow, const std::vector<std::string>& lines);
+    void openWithTitles(const std::vector<std::string>& lines);
+    void onTextDropped(const std::string& text, const std::string& fileName);
+    void openSharedLink(const std::string& fragment);
+    void copyTitles();
+    void shareTitles();
+    std::vector<std::string> currentTitles() const;
+
     // Theme preview popup.
     void addThemePreviewPopup();
     void selectTheme();

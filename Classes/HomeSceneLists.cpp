@@ -1,4 +1,5 @@
 #include "HomeSceneParts.h"
+#include "system/Platform.h"
 
 using namespace homescene;
 
@@ -37,6 +38,24 @@ void HomeScene::addSavePopup()
         Config::themePath("btn-back.png"),
         [this, panel, returnView](kite::Ref*) { removePopup(panel, returnView); }, kite::Vec2(595, 180),
         panel);
+
+    // The list can also leave as text: on the clipboard, or as a link.
+    std::vector<kite::MenuItem*> extras;
+    auto textButton = [this](const std::string& text, const kite::MenuItem::Callback& action) {
+        kite::Label* label = kite::Label::createWithSystemFont(text, "Arial", 45);
+        label->setColor(Config::color2());
+        return kite::LabelMenuItem::create(label, action);
+    };
+    extras.push_back(textButton("Copy titles", [this](kite::Ref*) { copyTitles(); }));
+    if (kite::Platform* platform = kite::Platform::get(); platform && platform->canShareLinks()) {
+        extras.push_back(textButton("Share", [this](kite::Ref*) { shareTitles(); }));
+    }
+    const float spacing = 950.0f / static_cast<float>(extras.size() + 1);
+    for (std::size_t i = 0; i < extras.size(); ++i) extras[i]->setPosition(spacing * static_cast<float>(i + 1), 0);
+    MyMenu* extraMenu = MyMenu::createWithArray(extras);
+    extraMenu->setGameScene(this);
+    extraMenu->setPosition(0, 65);
+    panel->addChild(extraMenu, 1);
 
     addPopup(panel, currentView);
     currentView = savePopupView;

@@ -14,7 +14,9 @@
 #include "MyMenu.h"
 #include "OptionList.h"
 #include "OptionTitle.h"
+#include "Notice.h"
 #include "ResultHistory.h"
+#include "TitleText.h"
 #include "ThemeCell.h"
 #include "Wheel.h"
 #include "WheelItem.h"
@@ -114,20 +116,7 @@ inline int decimalValue(const std::string& digits)
 // is percent-encoded, so spaces or '#' in the install path stay part of it.
 inline std::string fileUrl(const std::string& path)
 {
-    static const char hex[] = "0123456789ABCDEF";
-    std::string url = "file://";
-    for (unsigned char c : path) {
-        const bool plain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
-                           c == '-' || c == '_' || c == '.' || c == '~' || c == '/';
-        if (plain) {
-            url += static_cast<char>(c);
-        } else {
-            url += '%';
-            url += hex[c >> 4];
-            url += hex[c & 15];
-        }
-    }
-    return url;
+    return "file://" + TitleText::percentEncode(path, "/");
 }
 
 // The configured address, or else the page that ships with the app.

@@ -42,6 +42,12 @@ void HomeScene::showEnterTitleView()
     viewLayer->addChild(table);
     titleTable = table;
     delete previousTitleList;
+    // The rows are rebuilt for a paste, so it is handled after the key that
+    // made it, in the next frame.
+    table->pasteHandler = [this](std::size_t row, const std::string& text) {
+        std::vector<std::string> lines = TitleText::lines(text);
+        runAction(kite::CallFunc::create([this, row, lines] { pasteTitles(row, lines); }));
+    };
 
     // The label is held across views; the item of an earlier view may not be
     // gone yet, and a label can have only one parent.

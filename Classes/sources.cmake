@@ -13,11 +13,14 @@ set(APP_SOURCES
   Classes/HomeSceneLists.cpp
   Classes/HomeSceneSettings.cpp
   Classes/HomeSceneThemePreview.cpp
+  Classes/HomeSceneTitlesInOut.cpp
   Classes/HomeSceneTitlesView.cpp
   Classes/MyMenu.cpp
+  Classes/Notice.cpp
   Classes/OptionList.cpp
   Classes/OptionTitle.cpp
   Classes/ResultHistory.cpp
   Classes/ThemeCell.cpp
+  Classes/TitleText.cpp
   Classes/Wheel.cpp
   Classes/WheelItem.cpp)

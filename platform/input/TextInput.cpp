@@ -27,4 +27,9 @@ void TextInput::deliverComposition(const std::string& utf8, int cursor)
     if (TextInputTarget* target = current) target->setComposition(utf8, cursor);
 }
 
+void TextInput::deliverPaste(const std::string& utf8)
+{
+    if (TextInputTarget* target = current) target->pasteText(utf8);
+}
+
 }  // namespace kite

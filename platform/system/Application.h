@@ -24,6 +24,8 @@ public:
     // The app went to the background (window minimised) / came back.
     virtual void onEnterBackground() {}
     virtual void onEnterForeground() {}
+    // A text file the user dropped on the window: its content and its name.
+    virtual void onTextDropped(const std::string& /*text*/, const std::string& /*fileName*/) {}
 
     // Runs the frame loop on the platform backend until the director ends;
     // returns the process exit code.

@@ -40,6 +40,16 @@ public:
     // I-beam over fields); backends without a pointer ignore it.
     enum class Cursor { Arrow, Hand, IBeam };
     virtual void setCursor(Cursor) {}
+
+    // Links that open the app with data in their fragment (the part after
+    // '#', which never reaches a server). The fragment the app was opened
+    // with, once; empty where the app has no address.
+    virtual std::string takeLaunchFragment() { return {}; }
+    // Whether the app has an address that links can open (the browser).
+    virtual bool canShareLinks() const { return false; }
+    // Puts a link to the app with this fragment on the clipboard and offers
+    // it to the system's share sheet where there is one; false on failure.
+    virtual bool shareLink(const std::string&) { return false; }
 };
 
 }  // namespace kite

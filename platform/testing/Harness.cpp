@@ -284,6 +284,25 @@ void Harness::type(const std::string& utf8)
     impl->platform->pollEvents();
 }
 
+void Harness::paste(const std::string& utf8)
+{
+    HeadlessPlatform::InputEvent e;
+    e.type = HeadlessPlatform::InputEvent::Type::Paste;
+    e.text = utf8;
+    impl->platform->post(std::move(e));
+    impl->platform->pollEvents();
+}
+
+void Harness::dropText(const std::string& utf8, const std::string& fileName)
+{
+    HeadlessPlatform::InputEvent e;
+    e.type = HeadlessPlatform::InputEvent::Type::Dropped;
+    e.text = utf8;
+    e.name = fileName;
+    impl->platform->post(std::move(e));
+    frame();
+}
+
 void Harness::setClipboard(const std::string& utf8)
 {
     impl->platform->setClipboardText(utf8);

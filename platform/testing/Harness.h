@@ -81,6 +81,11 @@ public:
     // Text as the keyboard would deliver it (one text-input event).
     void type(const std::string& utf8);
     void setClipboard(const std::string& utf8);
+    // A paste the system delivers itself (as a browser does).
+    void paste(const std::string& utf8);
+    // A text file dropped on the window (its content and name), followed
+    // by a frame.
+    void dropText(const std::string& utf8, const std::string& fileName = "titles.txt");
     std::string clipboard() const;
     // The window minimised and restored (the app's background handlers run),
     // each followed by a frame.

@@ -691,6 +691,13 @@ void TextField::moveCaret(int to, bool extend)
     refresh();
 }
 
+void TextField::pasteText(const std::string& utf8)
+{
+    // Lines pasted together may mean a list: the delegate decides first.
+    if (utf8.find('\n') != std::string::npos && delegate && delegate->onPasteLines(this, utf8)) return;
+    replaceSelection(utf8, true);
+}
+
 bool TextField::handleShortcut(KeyCode key, bool shift)
 {
     Platform* platform = Platform::get();
@@ -706,7 +713,7 @@ bool TextField::handleShortcut(KeyCode key, bool shift)
             }
             return true;
         case KeyCode::V:
-            if (platform && impl->composition.empty()) replaceSelection(platform->getClipboardText(), true);
+            if (platform && impl->composition.empty()) pasteText(platform->getClipboardText());
             return true;
         case KeyCode::Z:
         case KeyCode::Y:
@@ -770,7 +777,7 @@ bool TextField::handleKey(KeyCode key, KeyModifiers modifiers)
             return true;
         case KeyCode::Paste:
             if (Platform* platform = Platform::get(); platform && !composing)
-                replaceSelection(platform->getClipboardText(), true);
+                pasteText(platform->getClipboardText());
             return true;
         default:
             return true;

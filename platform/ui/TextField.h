@@ -22,6 +22,9 @@ public:
     virtual void onEditingEnded(TextField*) {}
     virtual void onTextChanged(TextField*, const std::string&) {}
     virtual void onReturn(TextField*) {}
+    // Text of several lines pasted into the field: return true to take it
+    // (the field then inserts nothing); otherwise its lines become one.
+    virtual bool onPasteLines(TextField*, const std::string&) { return false; }
 };
 
 enum class ReturnKeyType { Default, Done, Send, Search, Go };
@@ -111,6 +114,7 @@ public:
     // TextInputTarget
     void insertText(const std::string& utf8) override;
     void setComposition(const std::string& utf8, int cursor) override;
+    void pasteText(const std::string& utf8) override;
 
     void onEnter() override;
     void onExit() override;

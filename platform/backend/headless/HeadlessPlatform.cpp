@@ -72,6 +72,12 @@ void HeadlessPlatform::pollEvents()
             case T::Text:
                 TextInput::deliverText(e.text);
                 break;
+            case T::Paste:
+                TextInput::deliverPaste(e.text);
+                break;
+            case T::Dropped:
+                if (Application* app = Application::getInstance()) app->onTextDropped(e.text, e.name);
+                break;
             case T::Composition:
                 TextInput::deliverComposition(e.text, e.cursor);
                 break;

@@ -2,6 +2,8 @@
 #include <deque>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "input/KeyCode.h"
 #include "system/Platform.h"
@@ -23,6 +25,8 @@ public:
             KeyReleased,
             Text,
             Composition,
+            Paste,
+            Dropped,
             Scroll,
             Hover,
             MouseLeft,
@@ -35,6 +39,7 @@ public:
         KeyCode key = KeyCode::None;
         KeyModifiers modifiers = KeyModifiers::None;
         std::string text;
+        std::string name;  // a dropped file's name
         int cursor = 0;
         float dx = 0, dy = 0;
     };
@@ -54,6 +59,17 @@ public:
     std::string getClipboardText() override { return clipboard; }
     void setClipboardText(const std::string& text) override { clipboard = text; }
     void setCursor(Cursor shape) override { cursor = shape; }
+    std::string takeLaunchFragment() override { return std::exchange(launchFragment, std::string()); }
+    bool canShareLinks() const override { return sharing; }
+    bool shareLink(const std::string& fragment) override
+    {
+        sharedFragments.push_back(fragment);
+        return sharing;
+    }
+    // What a link opened the app with, and whether links can be shared.
+    void setLaunchFragment(std::string fragment) { launchFragment = std::move(fragment); }
+    void setSharing(bool value) { sharing = value; }
+    const std::vector<std::string>& getSharedFragments() const { return sharedFragments; }
 
     void post(InputEvent event) { queue.push_back(std::move(event)); }
     void advanceClock(double seconds) { clock += seconds; }
@@ -71,6 +87,9 @@ private:
     std::string title;
     bool textInputActive = false;
     Cursor cursor = Cursor::Arrow;
+    std::string launchFragment;
+    bool sharing = false;
+    std::vector<std::string> sharedFragments;
     Rect textInputRect;
 };
 

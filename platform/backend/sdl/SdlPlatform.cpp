@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include <SDL_image.h>
@@ -34,6 +37,26 @@ namespace {
 
 // Design units per notch of the mouse wheel.
 constexpr float scrollStep = 120.0f;
+
+// A file dropped on the window, read whole when it is a regular file of at
+// most a few megabytes (a list of titles; anything larger is not one).
+bool readDroppedFile(const char* path, std::string& text)
+{
+    constexpr std::uintmax_t largest = 4u << 20;
+    std::error_code error;
+    const std::filesystem::path file(path);
+    if (!std::filesystem::is_regular_file(file, error) || std::filesystem::file_size(file, error) > largest) {
+        KITE_LOG_WARNING("Window: %s dropped, but it is not a text file the app can read", path);
+        return false;
+    }
+    std::ifstream in(file, std::ios::binary);
+    text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    if (!in && !in.eof()) {
+        KITE_LOG_WARNING("Window: could not read the dropped file %s", path);
+        return false;
+    }
+    return true;
+}
 
 bool envSet(const char* name)
 {
@@ -416,6 +439,15 @@ void SdlPlatform::pollEvents()
                 break;
             case SDL_TEXTEDITING:
                 TextInput::deliverComposition(event.edit.text, event.edit.start);
+                break;
+            case SDL_DROPFILE:
+                if (event.drop.file) {
+                    std::string text;
+                    if (readDroppedFile(event.drop.file, text)) {
+                        if (Application* app = Application::getInstance()) app->onTextDropped(text, event.drop.file);
+                    }
+                    SDL_free(event.drop.file);
+                }
                 break;
             default:
                 break;
