@@ -15,12 +15,14 @@ packages=(
 # --web: what the browser build needs instead (scripts/web.sh).
 if [ "${1:-}" = "--web" ]; then
   packages=(cmake ninja-build emscripten libstb-dev)
-  # A node that came with its own npm (nodesource) counts as installed.
-  command -v node >/dev/null || packages+=(nodejs)
-  command -v npm >/dev/null || packages+=(npm)
+  packages+=(nodejs npm)
 fi
 missing=()
 for p in "${packages[@]}"; do
+  # A node that came with its own npm (nodesource) counts as installed:
+  # Debian's npm conflicts with it.
+  if [ "$p" = nodejs ] && command -v node >/dev/null; then continue; fi
+  if [ "$p" = npm ] && command -v npm >/dev/null; then continue; fi
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
 if [ ${#missing[@]} -eq 0 ]; then
