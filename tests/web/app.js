@@ -43,7 +43,7 @@ const at = {
   // Popups are centred 90 above the centre: the save panel is 950 x 600,
   // the load panel 950 x 1620.
   save: { field: [768, 1174], save: [648, 994], back: [888, 994] },
-  load: { row: (i) => [818, 1600 - 130 * i], close: [1163, 1844] },
+  load: { row: (i) => [818, 1609 - 130 * i], close: [1163, 1844] },
   // The theme popup is as wide as the visible part of the design area.
   themes: {
     cell: (i, visible) => [visible.left + 333 + 596 * i, 200],
