@@ -1,4 +1,5 @@
 #include <ctime>
+#include <memory>
 
 #include "HistoryPanel.h"
 #include "HomeSceneParts.h"
@@ -88,10 +89,22 @@ void HomeScene::addHistoryPopup()
 
 void HomeScene::clearHistory()
 {
-    std::vector<ResultHistory::Entry> removed;
-    if (!history || !history->clear(removed)) return;
+    auto removed = std::make_shared<std::vector<ResultHistory::Entry>>();
+    if (!history || !history->clear(*removed)) return;
+    kite::log("history cleared: %zu results", removed->size());
     const int returnView = popupReturnView;
     removeAllPopup();
     currentView = returnView;
     addHistoryPopup();
+    // The results come back with their ids, so the history reads as before.
+    Notice::show(this, "History cleared", "Undo", [this, removed] {
+        if (!history || !history->restore(*removed)) return;
+        kite::log("history restored: %zu results", removed->size());
+        if (currentView == historyPopupView) {
+            const int back = popupReturnView;
+            removeAllPopup();
+            currentView = back;
+            addHistoryPopup();
+        }
+    });
 }

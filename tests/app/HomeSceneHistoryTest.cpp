@@ -7,6 +7,7 @@
 #include "Database.h"
 #include "DatabaseTestSupport.h"
 #include "HistoryPanel.h"
+#include "Notice.h"
 #include "ResultHistory.h"
 #include "SceneFixture.h"
 
@@ -125,6 +126,7 @@ TEST_F(HomeSceneHistoryTest, ALoadedListNamesItsResultsAndClearEmptiesTheHistory
     EXPECT_EQ(rawSql(dbPath(), "SELECT list_name FROM ResultHistory"),
               (Rows{{"Lunch"}}));
 
+    const std::string idBefore = rawSql(dbPath(), "SELECT id FROM ResultHistory")[0][0];
     openHistory();
     ASSERT_NE(panel()->getClearButton(), nullptr);
     harness.tap(worldCentre(panel()->getClearButton()->getChildren().front()));
@@ -132,6 +134,15 @@ TEST_F(HomeSceneHistoryTest, ALoadedListNamesItsResultsAndClearEmptiesTheHistory
     ASSERT_NE(panel(), nullptr);
     EXPECT_EQ(rowTexts().back(), "No results yet");
     EXPECT_EQ(panel()->getClearButton(), nullptr);
+
+    // Undo puts the result back as it was, id and all.
+    ASSERT_NE(Notice::current(), nullptr);
+    EXPECT_EQ(Notice::current()->getText(), "History cleared");
+    harness.tap(worldCentre(Notice::current()->getActionItem()));
+    harness.frame();
+    EXPECT_EQ(rawSql(dbPath(), "SELECT id, list_name FROM ResultHistory"), (Rows{{idBefore, "Lunch"}}));
+    ASSERT_NE(panel(), nullptr);
+    EXPECT_EQ(rowTexts().back(), results.back());
 }
 
 // Keeps the newest results only, and a database from before the history
