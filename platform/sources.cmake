@@ -18,6 +18,7 @@ set(KITE_MODULE_scene
   platform/scene/Scene.cpp
   platform/scene/Sprite.cpp)
 set(KITE_MODULE_render
+  platform/render/Bidi.cpp
   platform/render/FontRasterizer.cpp
   platform/render/GlyphCache.cpp
   platform/render/ImageDecoder.cpp

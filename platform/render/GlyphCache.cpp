@@ -25,11 +25,33 @@ constexpr SystemFont systemFonts[] = {
 };
 
 // Faces tried after the label's own, in order: Latin, Greek and Cyrillic;
-// Chinese and Japanese; Hangul.
+// Chinese and Japanese; Hangul; then one face per script that needs its
+// own shapes, and colour emoji.
 constexpr const char* fallbackFiles[] = {
-    "fonts/LiberationSans-Regular.ttf",
-    "fonts/DroidSansFallback.ttf",
-    "fonts/NanumGothic.ttf",
+    "fonts/LiberationSans-Regular.ttf",  "fonts/DroidSansFallback.ttf",
+    "fonts/NanumGothic.ttf",             "fonts/NotoSansArabic-Regular.ttf",
+    "fonts/NotoSansHebrew-Regular.ttf",  "fonts/NotoSansDevanagari-Regular.ttf",
+    "fonts/NotoSansThai-Regular.ttf",    "fonts/NotoColorEmoji.ttf",
+};
+
+// Scripts whose characters other faces may have without the shapes they
+// need (joining, vowel signs) go to their own face first, and so do emoji
+// (the text faces have plain shapes for some of them).
+struct ScriptFace {
+    char32_t first, last;
+    const char* file;
+};
+constexpr ScriptFace scriptFaces[] = {
+    {0x0590, 0x05FF, "fonts/NotoSansHebrew-Regular.ttf"},
+    {0xFB1D, 0xFB4F, "fonts/NotoSansHebrew-Regular.ttf"},
+    {0x0600, 0x08FF, "fonts/NotoSansArabic-Regular.ttf"},
+    {0xFB50, 0xFDFF, "fonts/NotoSansArabic-Regular.ttf"},
+    {0xFE70, 0xFEFF, "fonts/NotoSansArabic-Regular.ttf"},
+    {0x0900, 0x097F, "fonts/NotoSansDevanagari-Regular.ttf"},
+    {0xA8E0, 0xA8FF, "fonts/NotoSansDevanagari-Regular.ttf"},
+    {0x0E00, 0x0E7F, "fonts/NotoSansThai-Regular.ttf"},
+    {0x1F000, 0x1FAFF, "fonts/NotoColorEmoji.ttf"},
+    {0x2600, 0x27BF, "fonts/NotoColorEmoji.ttf"},
 };
 
 // Where Debian's font packages put the same faces, for a tree whose fonts/
@@ -44,6 +66,11 @@ constexpr SystemCopy systemCopies[] = {
     {"fonts/LiberationSans-Italic.ttf", "/usr/share/fonts/truetype/liberation2/LiberationSans-Italic.ttf"},
     {"fonts/DroidSansFallback.ttf", "/usr/share/fonts/truetype/droid/DroidSansFallbackFull.ttf"},
     {"fonts/NanumGothic.ttf", "/usr/share/fonts/truetype/nanum/NanumGothic.ttf"},
+    {"fonts/NotoSansArabic-Regular.ttf", "/usr/share/fonts/truetype/noto/NotoSansArabic-Regular.ttf"},
+    {"fonts/NotoSansHebrew-Regular.ttf", "/usr/share/fonts/truetype/noto/NotoSansHebrew-Regular.ttf"},
+    {"fonts/NotoSansDevanagari-Regular.ttf", "/usr/share/fonts/truetype/noto/NotoSansDevanagari-Regular.ttf"},
+    {"fonts/NotoSansThai-Regular.ttf", "/usr/share/fonts/truetype/noto/NotoSansThai-Regular.ttf"},
+    {"fonts/NotoColorEmoji.ttf", "/usr/share/fonts/truetype/noto/NotoColorEmoji.ttf"},
 };
 
 std::uint64_t glyphKey(FontId font, char32_t c)
@@ -178,6 +205,14 @@ FontId GlyphCache::fontFor(int chain, char32_t codepoint)
     auto it = choice.find(codepoint);
     if (it != choice.end()) return it->second;
     FontId chosen = chains[chain].front();
+    for (const ScriptFace& script : scriptFaces) {
+        if (codepoint < script.first || codepoint > script.last) continue;
+        auto known = fontsByFile.find(script.file);
+        if (known != fontsByFile.end() && known->second >= 0 && hasGlyph(known->second, codepoint)) {
+            choice[codepoint] = known->second;
+            return known->second;
+        }
+    }
     for (FontId font : chains[chain]) {
         if (hasGlyph(font, codepoint)) {
             chosen = font;
@@ -208,10 +243,8 @@ const FontMetrics& GlyphCache::metrics(FontId font)
     return fontMetrics[font] = rasterizer->getMetrics(font, 1.0f);
 }
 
-const GlyphImage* GlyphCache::glyph(FontId font, float pixelSize, char32_t codepoint)
+const GlyphImage* GlyphCache::cachedImage(std::uint64_t key, const std::function<bool(GlyphImage&)>& render)
 {
-    if (!ready() || font < 0 || pixelSize <= 0) return nullptr;
-    auto key = imageKey(font, pixelSize, codepoint);
     auto it = images.find(key);
     if (it == images.end()) {
         if (imageBytes > maxImageBytes) {
@@ -219,13 +252,36 @@ const GlyphImage* GlyphCache::glyph(FontId font, float pixelSize, char32_t codep
             imageBytes = 0;
         }
         GlyphImage image;
-        if (!rasterizer->renderGlyph(font, std::lround(pixelSize * 8.0f) / 8.0f, codepoint, image)) {
-            image = GlyphImage{};
-        }
-        imageBytes += image.coverage.size() + sizeof(GlyphImage);
+        if (!render(image)) image = GlyphImage{};
+        imageBytes += image.coverage.size() + image.color.size() * 4 + sizeof(GlyphImage);
         it = images.emplace(key, std::move(image)).first;
     }
     return it->second.coverage.empty() ? nullptr : &it->second;
+}
+
+const GlyphImage* GlyphCache::glyph(FontId font, float pixelSize, char32_t codepoint)
+{
+    if (!ready() || font < 0 || pixelSize <= 0) return nullptr;
+    return cachedImage(imageKey(font, pixelSize, codepoint), [&](GlyphImage& image) {
+        return rasterizer->renderGlyph(font, std::lround(pixelSize * 8.0f) / 8.0f, codepoint, image);
+    });
+}
+
+std::vector<ShapedGlyph> GlyphCache::shape(FontId font, const std::u32string& text, std::size_t begin,
+                                           std::size_t end, bool rightToLeft)
+{
+    if (!ready() || font < 0) return {};
+    return rasterizer->shape(font, text, begin, end, rightToLeft);
+}
+
+const GlyphImage* GlyphCache::shapedGlyph(FontId font, float pixelSize, std::uint32_t glyph)
+{
+    if (!ready() || font < 0 || pixelSize <= 0) return nullptr;
+    // Glyph ids share the bitmap table with characters, told apart by the
+    // top bit of the character field (only private-use characters have it).
+    return cachedImage(imageKey(font, pixelSize, 0x100000u | (glyph & 0xFFFFF)), [&](GlyphImage& image) {
+        return rasterizer->renderShapedGlyph(font, std::lround(pixelSize * 8.0f) / 8.0f, glyph, image);
+    });
 }
 
 const std::string& GlyphCache::fontFile(FontId font) const

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -34,6 +35,12 @@ public:
     // The glyph bitmap at this pixel size, or null when nothing draws.
     const GlyphImage* glyph(FontId font, float pixelSize, char32_t codepoint);
 
+    // Shapes a run in one face (see FontRasterizer::shape); not cached.
+    std::vector<ShapedGlyph> shape(FontId font, const std::u32string& text, std::size_t begin, std::size_t end,
+                                   bool rightToLeft);
+    // The bitmap of a glyph `shape` gave, at this pixel size, or null.
+    const GlyphImage* shapedGlyph(FontId font, float pixelSize, std::uint32_t glyph);
+
     // The file a face was opened from.
     const std::string& fontFile(FontId font) const;
     bool hasGlyph(FontId font, char32_t codepoint);
@@ -44,6 +51,8 @@ public:
 private:
     GlyphCache() = default;
     bool ready();
+    // The cached bitmap under `key`, made by `render` the first time.
+    const GlyphImage* cachedImage(std::uint64_t key, const std::function<bool(GlyphImage&)>& render);
     FontId openByName(const std::string& file);
     std::string locate(const std::string& file) const;
 

@@ -5,6 +5,7 @@
 #include <new>
 
 #include "core/Log.h"
+#include "render/Bidi.h"
 #include "render/GlyphCache.h"
 #include "render/Renderer.h"
 #include "render/Utf8.h"
@@ -99,6 +100,30 @@ bool canBreakBetween(char32_t a, char32_t b)
     if (isIdeographic(a) || isIdeographic(b)) return !noBreakBefore(b) && !noBreakAfter(a);
     // After the hyphen of a compound word.
     return a == '-' && !noBreakBefore(b);
+}
+
+// Characters that extend the one before them: combining marks, joiners,
+// variation selectors, emoji modifiers and tags.
+bool extendsCluster(char32_t c)
+{
+    return (c >= 0x0300 && c <= 0x036F) || (c >= 0x0483 && c <= 0x0489) || (c >= 0x0591 && c <= 0x05C7) ||
+           (c >= 0x0610 && c <= 0x061A) || (c >= 0x064B && c <= 0x065F) || c == 0x0670 ||
+           (c >= 0x06D6 && c <= 0x06ED) || (c >= 0x0900 && c <= 0x0903) || (c >= 0x093A && c <= 0x094F) ||
+           (c >= 0x0951 && c <= 0x0957) || (c >= 0x0962 && c <= 0x0963) || c == 0x0E31 ||
+           (c >= 0x0E34 && c <= 0x0E3A) || (c >= 0x0E47 && c <= 0x0E4E) || (c >= 0x1AB0 && c <= 0x1AFF) ||
+           (c >= 0x1DC0 && c <= 0x1DFF) || c == 0x200C || c == 0x200D || (c >= 0x20D0 && c <= 0x20FF) ||
+           (c >= 0xFE00 && c <= 0xFE0F) || (c >= 0xFE20 && c <= 0xFE2F) || (c >= 0x1F3FB && c <= 0x1F3FF) ||
+           (c >= 0xE0020 && c <= 0xE007F) || (c >= 0xE0100 && c <= 0xE01EF);
+}
+
+// Characters whose look depends on their neighbours (joining, reordering,
+// stacking) or that a colour font draws: their runs go through the shaper.
+// Everything else is laid out one character at a time, as it always was.
+bool needsShaping(char32_t c)
+{
+    return isRightToLeft(c) || extendsCluster(c) || (c >= 0x0900 && c <= 0x0DFF) ||
+           (c >= 0x0E00 && c <= 0x0EFF) || (c >= 0x1000 && c <= 0x109F) || (c >= 0x1780 && c <= 0x17FF) ||
+           (c >= 0x2600 && c <= 0x27BF) || c >= 0x1F000;
 }
 
 float pixelScaleOf(const AffineTransform& t)
@@ -252,6 +277,7 @@ std::vector<Label::Run> Label::getRuns() const
                 current = g.font;
             }
             appendUtf8(runs.back().text, g.codepoint);
+            for (char32_t c : g.more) appendUtf8(runs.back().text, c);
         }
     }
     return runs;
@@ -280,6 +306,7 @@ void Label::relayout()
     lineRanges.clear();
     lines.clear();
     texture = nullptr;
+    colorTexture = nullptr;
 
     float wrapWidth = maxLineWidth;
     if (dimensions.width > 0)
@@ -287,7 +314,10 @@ void Label::relayout()
 
     // Measure every character once; paragraphs end at '\n'.
     const std::u32string codepoints = decodeUtf8(text);
+    shapedGlyphs.clear();
     std::vector<PlacedGlyph> paragraph;
+    std::u32string paraText;
+    std::vector<FontId> paraFonts;
     float ascent = 0, descent = 0, naturalSkip = 0;
     auto useFontMetrics = [&](FontId f) {
         const FontMetrics& m = cache->metrics(f);
@@ -321,7 +351,8 @@ void Label::relayout()
             x = glyphs.back().x;
             glyphs.pop_back();
         }
-        glyphs.push_back(PlacedGlyph{ellipsis, f, x, 0, ellipsisWidth});
+        const std::uint8_t level = glyphs.size() > line.begin ? glyphs.back().level : 0;
+        glyphs.push_back(PlacedGlyph{ellipsis, f, x, 0, ellipsisWidth, level});
         line.end = glyphs.size();
         line.width = x + ellipsisWidth;
         lineRanges.push_back(line);
@@ -378,12 +409,68 @@ void Label::relayout()
         paragraph.clear();
     };
 
+    // A paragraph's characters become clusters: runs of one face and one
+    // direction, shaped where their script needs it, else one per character.
+    auto buildClusters = [&]() {
+        paragraph.clear();
+        const std::size_t n = paraText.size();
+        // A mark or joiner stays in the face of the character it extends.
+        for (std::size_t i = 1; i < n; ++i) {
+            if (extendsCluster(paraText[i]) && paraFonts[i] != paraFonts[i - 1] &&
+                cache->hasGlyph(paraFonts[i - 1], paraText[i]))
+                paraFonts[i] = paraFonts[i - 1];
+        }
+        const std::vector<std::uint8_t> levels = bidiLevels(paraText);
+        for (std::size_t i = 0; i < n;) {
+            std::size_t j = i + 1;
+            while (j < n && paraFonts[j] == paraFonts[i] && levels[j] == levels[i]) ++j;
+            const FontId f = paraFonts[i];
+            const bool rtl = levels[i] % 2 == 1;
+            bool shaped = rtl;
+            for (std::size_t k = i; k < j && !shaped; ++k) shaped = needsShaping(paraText[k]);
+            if (!shaped) {
+                for (std::size_t k = i; k < j; ++k) {
+                    paragraph.push_back(
+                        PlacedGlyph{paraText[k], f, 0, 0, cache->advance(f, paraText[k]) * fontSize, levels[k]});
+                }
+                i = j;
+                continue;
+            }
+            const std::vector<ShapedGlyph> run = cache->shape(f, paraText, i, j, rtl);
+            std::vector<std::size_t> starts{i};
+            for (const ShapedGlyph& g : run) {
+                if (g.cluster > i && g.cluster < j) starts.push_back(g.cluster);
+            }
+            std::sort(starts.begin(), starts.end());
+            starts.erase(std::unique(starts.begin(), starts.end()), starts.end());
+            for (std::size_t u = 0; u < starts.size(); ++u) {
+                const std::size_t from = starts[u], to = u + 1 < starts.size() ? starts[u + 1] : j;
+                PlacedGlyph cluster{paraText[from], f, 0, 0, 0, levels[from]};
+                cluster.more = paraText.substr(from + 1, to - from - 1);
+                cluster.drawBegin = static_cast<int>(shapedGlyphs.size());
+                for (const ShapedGlyph& g : run) {
+                    const std::size_t owner = g.cluster < i ? i : g.cluster;
+                    if (owner < from || owner >= to) continue;
+                    shapedGlyphs.push_back(
+                        ShapedDraw{g.glyph, cluster.advance + g.xOffset * fontSize, g.yOffset * fontSize});
+                    cluster.advance += g.advance * fontSize;
+                }
+                cluster.drawEnd = static_cast<int>(shapedGlyphs.size());
+                paragraph.push_back(std::move(cluster));
+            }
+            i = j;
+        }
+        paraText.clear();
+        paraFonts.clear();
+    };
+
     bool any = false;
     FontId lastFont = cache->primaryFont(chain);
     for (std::size_t i = 0; i < codepoints.size(); ++i) {
         char32_t c = codepoints[i];
         any = true;
         if (c == '\n') {
+            buildClusters();
             wrapParagraph(true);
             if (truncated) break;
             continue;
@@ -395,9 +482,13 @@ void Label::relayout()
         if (f < 0) continue;
         if (f != lastFont) useFontMetrics(f);
         lastFont = f;
-        paragraph.push_back(PlacedGlyph{c, f, 0, 0, cache->advance(f, c) * fontSize});
+        paraText.push_back(c);
+        paraFonts.push_back(f);
     }
-    if (any && !truncated) wrapParagraph(false);
+    if (any && !truncated) {
+        buildClusters();
+        wrapParagraph(false);
+    }
 
     // Vertical placement: baselines one line height apart, the first one the
     // tallest ascent below the top.
@@ -419,11 +510,22 @@ void Label::relayout()
         if (hAlign == TextHAlignment::Center) offset = (boxWidth - line.width) / 2;
         if (hAlign == TextHAlignment::Right) offset = boxWidth - line.width;
         float baseline = top + ascent + static_cast<float>(l) * step;
+        // Right-to-left runs are laid out again in their visual order.
+        std::vector<std::uint8_t> levels;
+        for (std::size_t i = line.begin; i < line.end; ++i) levels.push_back(glyphs[i].level);
+        if (std::any_of(levels.begin(), levels.end(), [](std::uint8_t v) { return v % 2 == 1; })) {
+            float x = 0;
+            for (std::size_t k : visualOrder(levels)) {
+                glyphs[line.begin + k].x = x;
+                x += glyphs[line.begin + k].advance;
+            }
+        }
         std::string utf8;
         for (std::size_t i = line.begin; i < line.end; ++i) {
             glyphs[i].x += offset;
             glyphs[i].baseline = baseline;
             appendUtf8(utf8, glyphs[i].codepoint);
+            for (char32_t c : glyphs[i].more) appendUtf8(utf8, c);
         }
         lines.push_back(std::move(utf8));
     }
@@ -435,6 +537,7 @@ void Label::relayout()
 void Label::rasterise(Renderer& renderer, float pixelScale)
 {
     texture = nullptr;
+    colorTexture = nullptr;
     textureScale = pixelScale;
     const Size size = getContentSize();
     // A fixed box cuts what overflows it; free text gets a margin for the
@@ -449,13 +552,38 @@ void Label::rasterise(Renderer& renderer, float pixelScale)
     const int texHeight = std::max(1, static_cast<int>(std::ceil(height * scale)));
 
     std::vector<std::uint8_t> alpha(static_cast<std::size_t>(texWidth) * texHeight, 0);
+    std::vector<std::uint32_t> colour;
     GlyphCache* cache = GlyphCache::getInstance();
     const float pixelSize = fontSize * scale;
-    for (const PlacedGlyph& g : glyphs) {
-        const GlyphImage* image = cache->glyph(g.font, pixelSize, g.codepoint);
-        if (!image) continue;
-        int left = static_cast<int>(std::lround((g.x + margin) * scale)) + image->left;
-        int top = static_cast<int>(std::lround((g.baseline + margin) * scale)) - image->top;
+    // Colour glyphs go to a picture of their own, painted over in order.
+    auto paintColour = [&](const GlyphImage& image, int left, int top) {
+        if (colour.empty()) colour.assign(alpha.size(), 0);
+        for (int y = 0; y < image.height; ++y) {
+            const int ty = top + y;
+            if (ty < 0 || ty >= texHeight) continue;
+            for (int x = 0; x < image.width; ++x) {
+                const int tx = left + x;
+                const std::uint32_t src = image.color[static_cast<std::size_t>(y) * image.width + x];
+                if (tx < 0 || tx >= texWidth || (src & 0xFF) == 0) continue;
+                std::uint32_t& dst = colour[static_cast<std::size_t>(ty) * texWidth + tx];
+                const unsigned sa = src & 0xFF, da = dst & 0xFF;
+                const unsigned outA = sa + da * (255 - sa) / 255;
+                auto channel = [&](int shift) {
+                    const unsigned s = (src >> shift) & 0xFF, d = (dst >> shift) & 0xFF;
+                    return static_cast<std::uint8_t>((s * sa + d * da * (255 - sa) / 255) / std::max(1u, outA));
+                };
+                dst = rgbaPixel(channel(24), channel(16), channel(8), static_cast<std::uint8_t>(outA));
+            }
+        }
+    };
+    auto paint = [&](const GlyphImage* image, float penX, float baseline) {
+        if (!image) return;
+        int left = static_cast<int>(std::lround((penX + margin) * scale)) + image->left;
+        int top = static_cast<int>(std::lround((baseline + margin) * scale)) - image->top;
+        if (!image->color.empty()) {
+            paintColour(*image, left, top);
+            return;
+        }
         for (int y = 0; y < image->height; ++y) {
             int ty = top + y;
             if (ty < 0 || ty >= texHeight) continue;
@@ -468,11 +596,22 @@ void Label::rasterise(Renderer& renderer, float pixelScale)
                 dst[tx] = static_cast<std::uint8_t>(src[x] + dst[tx] * (255 - src[x]) / 255);
             }
         }
+    };
+    for (const PlacedGlyph& g : glyphs) {
+        if (g.drawBegin < 0) {
+            paint(cache->glyph(g.font, pixelSize, g.codepoint), g.x, g.baseline);
+            continue;
+        }
+        for (int k = g.drawBegin; k < g.drawEnd; ++k) {
+            const ShapedDraw& d = shapedGlyphs[static_cast<std::size_t>(k)];
+            paint(cache->shapedGlyph(g.font, pixelSize, d.glyph), g.x + d.dx, g.baseline - d.dy);
+        }
     }
     // White texels with the coverage as alpha; the node colour tints them.
     std::vector<std::uint32_t> rgba(alpha.size());
     for (std::size_t i = 0; i < alpha.size(); ++i) rgba[i] = rgbaPixel(255, 255, 255, alpha[i]);
     texture = renderer.createTexture(texWidth, texHeight, rgba.data());
+    colorTexture = colour.empty() ? nullptr : renderer.createTexture(texWidth, texHeight, colour.data());
     textureRect = Rect(-margin, -margin, texWidth / scale, texHeight / scale);
     // The texture rect's top edge lines up with the top margin.
     textureRect.origin.y = size.height + margin - textureRect.size.height;
@@ -517,6 +656,12 @@ void Label::draw(const DrawContext& context)
         texture.get(),
         Rect(0, 0, static_cast<float>(texture->getWidth()), static_cast<float>(texture->getHeight())),
         context.nodeToPixels.concat(unitToNode), Color4B(c, opacity));
+    if (colorTexture) {
+        context.renderer->drawTexture(
+            colorTexture.get(),
+            Rect(0, 0, static_cast<float>(colorTexture->getWidth()), static_cast<float>(colorTexture->getHeight())),
+            context.nodeToPixels.concat(unitToNode), Color4B(Color3B::white(), opacity));
+    }
 }
 
 }  // namespace kite

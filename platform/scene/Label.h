@@ -94,12 +94,23 @@ protected:
     ~Label() override;
 
 private:
+    // One character, or one cluster of characters a shaper joined (its
+    // first character here, the rest in `more`). A shaped cluster is drawn
+    // by the glyphs [drawBegin, drawEnd) of `shapedGlyphs`, a plain
+    // character by its own bitmap.
     struct PlacedGlyph {
         char32_t codepoint;
         FontId font;
         float x;         // pen position, from the content's left edge
         float baseline;  // from the content's top edge, downwards
         float advance;
+        std::uint8_t level = 0;  // bidirectional embedding level: odd runs right to left
+        int drawBegin = -1, drawEnd = -1;
+        std::u32string more = {};
+    };
+    struct ShapedDraw {
+        std::uint32_t glyph;
+        float dx, dy;  // from the cluster's pen position; dy upwards
     };
     struct Line {
         std::size_t begin = 0, end = 0;  // range of `glyphs`
@@ -127,11 +138,13 @@ private:
     Size dimensions;
     std::vector<std::string> lines;
     RefPtr<Texture> texture;
+    RefPtr<Texture> colorTexture;  // colour glyphs (emoji), drawn untinted over the text
     float textureScale = 0;  // pixels per design unit the texture was made for
     Rect textureRect;        // what the texture covers, in the label's coordinates
     std::uint8_t textAlpha = 255;
     int chain = -1;
     std::vector<PlacedGlyph> glyphs;
+    std::vector<ShapedDraw> shapedGlyphs;
     std::vector<Line> lineRanges;
 };
 

@@ -284,7 +284,12 @@ INSTANTIATE_TEST_SUITE_P(Fonts, FontFile,
                                            FontCase{"fonts/LiberationSans-Regular.ttf"},
                                            FontCase{"fonts/LiberationSans-Bold.ttf"},
                                            FontCase{"fonts/LiberationSans-Italic.ttf"},
-                                           FontCase{"fonts/NanumGothic.ttf"}),
+                                           FontCase{"fonts/NanumGothic.ttf"},
+                                           FontCase{"fonts/NotoSansArabic-Regular.ttf"},
+                                           FontCase{"fonts/NotoSansHebrew-Regular.ttf"},
+                                           FontCase{"fonts/NotoSansDevanagari-Regular.ttf"},
+                                           FontCase{"fonts/NotoSansThai-Regular.ttf"},
+                                           FontCase{"fonts/NotoColorEmoji.ttf"}),
                          [](const ::testing::TestParamInfo<FontCase>& info) {
                              std::string s;
                              for (const char* p = info.param.path; *p; ++p)
@@ -294,7 +299,8 @@ INSTANTIATE_TEST_SUITE_P(Fonts, FontFile,
 
 TEST(FontLicences, EachBundledFamilyHasItsLicence) {
     for (const char* licence : {"fonts/LICENSES/DroidSansFallback.txt", "fonts/LICENSES/LiberationSans.txt",
-                                "fonts/LICENSES/NanumGothic.txt"}) {
+                                "fonts/LICENSES/NanumGothic.txt", "fonts/LICENSES/NotoSans.txt",
+                                "fonts/LICENSES/NotoColorEmoji.txt"}) {
         EXPECT_FALSE(readFile(kRoot + "/" + licence).empty()) << licence << " is missing";
     }
 }

@@ -86,6 +86,15 @@ protected:
         EXPECT_TRUE(harness.screenshot(frame.rgba, frame.width, frame.height));
         return frame;
     }
+    // One label of the app's font at 70, in the middle of the screen.
+    Frame runTitle(const std::string& title, Label*& label)
+    {
+        return run([&](kite::Scene* scene) {
+            label = Label::createWithTTF(title, "fonts/DroidSansFallback.ttf", 70);
+            label->setPosition(768, 1024);
+            scene->addChild(label);
+        });
+    }
     kite::testing::Harness harness;
 };
 
@@ -95,11 +104,7 @@ TEST_F(LabelDraw, AMixedScriptTitleDrawsEveryGlyph)
 {
     const std::string title = "Pizza Ωμέγα Жук 中文字 日本語 한국어";
     Label* label = nullptr;
-    Frame frame = run([&](kite::Scene* scene) {
-        label = Label::createWithTTF(title, "fonts/DroidSansFallback.ttf", 70);
-        label->setPosition(768, 1024);
-        scene->addChild(label);
-    });
+    Frame frame = runTitle(title, label);
     ASSERT_NE(label, nullptr);
     auto glyphs = label->getGlyphs();
     ASSERT_EQ(glyphs.size(), kite::decodeUtf8(title).size());
@@ -112,6 +117,26 @@ TEST_F(LabelDraw, AMixedScriptTitleDrawsEveryGlyph)
     for (const Label::Glyph& g : glyphs) {
         if (g.codepoint == ' ') {
             EXPECT_EQ(inkIn(frame, boxInPixels(label, g.box), whiteInk), 0);
+        }
+    }
+}
+
+// Scripts drawn by glyph id leave ink in every cluster's box; emoji keep
+// their own colours in a white label.
+TEST_F(LabelDraw, ShapedScriptsAndColourEmojiDraw)
+{
+    Label* label = nullptr;
+    Frame frame = runTitle("مرحبا שלום नमस्ते สวัสดี 🍕", label);
+    ASSERT_NE(label, nullptr);
+    for (const Label::Glyph& g : label->getGlyphs()) {
+        if (g.codepoint == ' ') continue;
+        SCOPED_TRACE(static_cast<unsigned>(g.codepoint));
+        const kite::Rect box = boxInPixels(label, g.box);
+        if (g.codepoint == U'🍕') {
+            // Orange and brown: far from the white of the text.
+            EXPECT_GT(inkIn(frame, box, [](kite::Color4B c) { return c.r > 150 && c.b < 100; }), 10);
+        } else {
+            EXPECT_GT(inkIn(frame, box, whiteInk), 3) << g.fontFile;
         }
     }
 }

@@ -357,6 +357,72 @@ TEST_F(LabelLayout, MixedScriptsFallBackToAFaceThatHasEachCharacter)
     EXPECT_TRUE(logLines.empty());
 }
 
+// Scripts that join, reorder or stack their letters come from a face made
+// for them, and right-to-left text reads right to left.
+TEST_F(LabelLayout, ComplexScriptsTakeTheirOwnFaceAndReadInTheirDirection)
+{
+    struct Case {
+        const char* name;
+        std::string text;
+        std::string face;
+        bool rightToLeft;
+    };
+    const std::vector<Case> cases = {
+        {"Arabic", "مرحبا", "fonts/NotoSansArabic-Regular.ttf", true},
+        {"Hebrew", "שלום", "fonts/NotoSansHebrew-Regular.ttf", true},
+        {"Devanagari", "नमस्ते", "fonts/NotoSansDevanagari-Regular.ttf", false},
+        {"Thai", "สวัสดี", "fonts/NotoSansThai-Regular.ttf", false},
+        {"emoji", "🍕🎉", "fonts/NotoColorEmoji.ttf", false},
+    };
+    for (const char* font : {appFont, "Arial"}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(font) + " " + c.name);
+            Label* label = make(c.text, font, 40);
+            ASSERT_EQ(label->getRuns().size(), 1u);
+            EXPECT_EQ(label->getRuns()[0].fontFile, c.face);
+            EXPECT_EQ(label->getLines(), std::vector<std::string>{c.text});
+            const auto glyphs = label->getGlyphs();
+            ASSERT_GE(glyphs.size(), 2u);
+            // Glyphs are listed in reading order; their boxes run the script's way.
+            const bool firstIsLeft = glyphs.front().box.getMinX() < glyphs.back().box.getMinX();
+            EXPECT_EQ(firstIsLeft, !c.rightToLeft);
+            EXPECT_GT(label->getContentSize().width, 0);
+        }
+    }
+    // A vowel sign or virama joins its consonant in one cluster.
+    EXPECT_LT(make("नमस्ते", "Arial", 40)->getGlyphs().size(), kite::decodeUtf8("नमस्ते").size());
+}
+
+// Mixed directions keep their order: a Hebrew word inside an English title
+// sits where it was typed, its letters reversed; an English word inside a
+// Hebrew title likewise.
+TEST_F(LabelLayout, MixedDirectionsKeepTheOrderOfTheirRuns)
+{
+    auto leftOf = [](Label* label, char32_t c) {
+        for (const Label::Glyph& g : label->getGlyphs()) {
+            if (g.codepoint == c) return g.box.getMinX();
+        }
+        ADD_FAILURE() << "no glyph " << static_cast<unsigned>(c);
+        return 0.0f;
+    };
+    Label* english = make("abc שלום def", "Arial", 40);
+    EXPECT_LT(leftOf(english, 'a'), leftOf(english, U'ם'));
+    EXPECT_LT(leftOf(english, U'ם'), leftOf(english, U'ש'));
+    EXPECT_LT(leftOf(english, U'ש'), leftOf(english, 'd'));
+
+    // In a right-to-left paragraph the first word is on the right.
+    Label* hebrew = make("שלום abc עולם", "Arial", 40);
+    EXPECT_GT(leftOf(hebrew, U'ש'), leftOf(hebrew, 'a'));
+    EXPECT_LT(leftOf(hebrew, 'a'), leftOf(hebrew, 'c'));
+    EXPECT_GT(leftOf(hebrew, 'c'), leftOf(hebrew, U'ע'));
+    EXPECT_EQ(hebrew->getLines(), std::vector<std::string>{"שלום abc עולם"});
+
+    // Wrapping keeps the logical order of lines: the first words first.
+    Label* wrapped = make("שלום עולם שלום עולם", "Arial", 40);
+    wrapped->setMaxLineWidth(widthOf("שלום עולם", "Arial") + 1);
+    EXPECT_EQ(wrapped->getLines(), (std::vector<std::string>{"שלום עולם", "שלום עולם"}));
+}
+
 TEST_F(LabelLayout, AMissingFontLogsItsNameOnceAndTheDefaultFontDraws)
 {
     Label* first = make("Pizza", "fonts/NoSuchFont.ttf", 40);
