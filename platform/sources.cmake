@@ -34,6 +34,7 @@ set(KITE_MODULE_input
   platform/input/TextInput.cpp
   platform/input/Touch.cpp)
 set(KITE_MODULE_ui
+  platform/ui/FocusRing.cpp
   platform/ui/Menu.cpp
   platform/ui/MenuItem.cpp
   platform/ui/ScrollView.cpp

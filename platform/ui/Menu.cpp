@@ -2,8 +2,11 @@
 
 #include "core/Log.h"
 #include "input/Touch.h"
+#include "input/EventDispatcher.h"
+#include "input/EventListener.h"
 #include "scene/Camera.h"
 #include "system/Director.h"
+#include "ui/FocusRing.h"
 #include "ui/MenuItem.h"
 #include "ui/ScrollView.h"
 
@@ -64,7 +67,27 @@ bool Menu::initWithItems(const std::vector<MenuItem*>& items)
     // One touch at a time, swallowed, ordered by the menu's place in the tree.
     setSwallowsTouches(true);
     setTouchEnabled(true);
+
+    HoverListener* hover = HoverListener::create();
+    hover->onHover = [this](const Vec2& location) {
+        const Camera* camera = Camera::getActive();
+        MenuItem* item = nullptr;
+        if (enabled && camera && !isHiddenByAncestor()) item = getItemAt(camera->toWorld(location));
+        hoverItem(item);
+        return item ? PointerShape::Hand : PointerShape::None;
+    };
+    hover->onHoverEnded = [this] { hoverItem(nullptr); };
+    Director::getInstance()->getEventDispatcher()->addListenerWithSceneGraphPriority(hover, this);
+    FocusRing::getInstance()->install();
     return true;
+}
+
+void Menu::hoverItem(MenuItem* item)
+{
+    if (item == hoveredItem) return;
+    if (hoveredItem) hoveredItem->setHovered(false);
+    hoveredItem = item;
+    if (hoveredItem) hoveredItem->setHovered(true);
 }
 
 bool Menu::isHiddenByAncestor() const
@@ -78,7 +101,11 @@ bool Menu::isHiddenByAncestor() const
 MenuItem* Menu::getItemForTouch(Touch* touch, const Camera* camera)
 {
     if (!touch || !camera) return nullptr;
-    const Vec2 world = camera->toWorld(touch->getLocation());
+    return getItemAt(camera->toWorld(touch->getLocation()));
+}
+
+MenuItem* Menu::getItemAt(const Vec2& world)
+{
     // Items scrolled out of an enclosing scroll view are clipped away: a
     // touch there must not press what the user cannot see.
     if (!ScrollView::isPointVisible(this, world)) return nullptr;
@@ -152,6 +179,7 @@ void Menu::removeChild(Node* child, bool cleanup)
         selectedItem->unselected();
         selectedItem = nullptr;
     }
+    if (child && child == hoveredItem) hoverItem(nullptr);
     Layer::removeChild(child, cleanup);
 }
 
@@ -159,11 +187,13 @@ void Menu::removeAllChildren()
 {
     if (selectedItem) selectedItem->unselected();
     selectedItem = nullptr;
+    hoverItem(nullptr);
     Layer::removeAllChildren();
 }
 
 void Menu::onExit()
 {
+    hoverItem(nullptr);
     if (state == State::TrackingTouch) {
         if (selectedItem) selectedItem->unselected();
         selectedItem = nullptr;

@@ -12,7 +12,9 @@ class MenuItem;
 // A full-window layer of tappable items. One touch at a time: began selects
 // the item under the finger, moving onto another item (or off all items)
 // moves the selection, ending activates the selected item, cancelling
-// unselects. Colour and opacity set on a menu pass to its items.
+// unselects. The item under the mouse pointer shows hovered and the pointer
+// a hand. Colour and opacity set on a menu pass to its items; the keyboard
+// reaches the items through the FocusRing.
 //
 // The menu is window-sized with its anchor at the centre but is positioned by
 // its lower-left corner, so an item at (0, 0) sits on the menu's position.
@@ -35,6 +37,7 @@ public:
     bool isEnabled() const { return enabled; }
     State getState() const { return state; }
     MenuItem* getSelectedItem() const { return selectedItem; }
+    MenuItem* getHoveredItem() const { return hoveredItem; }
 
     // A removed item is forgotten if it was the selected one.
     void removeChild(Node* child, bool cleanup = true) override;
@@ -46,11 +49,15 @@ protected:
     Menu() = default;
     // The enabled, visible item under the touch, tested with the camera.
     MenuItem* getItemForTouch(Touch* touch, const Camera* camera);
+    // The enabled, visible item at a world point.
+    MenuItem* getItemAt(const Vec2& world);
+    void hoverItem(MenuItem* item);
     // True when the menu or any ancestor is invisible.
     bool isHiddenByAncestor() const;
 
     State state = State::Waiting;
     MenuItem* selectedItem = nullptr;  // a child; cleared when removed
+    MenuItem* hoveredItem = nullptr;   // a child; cleared when removed
     const Camera* selectedWithCamera = nullptr;
     bool enabled = true;
 };

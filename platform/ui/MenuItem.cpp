@@ -38,6 +38,21 @@ void MenuItem::unselected()
     isItemSelected = false;
 }
 
+void MenuItem::setHovered(bool value)
+{
+    if (value == hovered) return;
+    hovered = value;
+    if (value) {
+        restScaleX = getScaleX();
+        restScaleY = getScaleY();
+        setScaleX(restScaleX * HoverScale);
+        setScaleY(restScaleY * HoverScale);
+    } else {
+        setScaleX(restScaleX);
+        setScaleY(restScaleY);
+    }
+}
+
 // --- ImageMenuItem -------------------------------------------------------------
 
 ImageMenuItem* ImageMenuItem::create(const std::string& normalImage, const std::string& selectedImage,
@@ -84,9 +99,11 @@ bool ImageMenuItem::initWithImages(const std::string& normalImage, const std::st
 
 void ImageMenuItem::showPressed(bool value)
 {
-    // Without a usable selected image the normal one stays up.
-    const bool usePressed = value && pressed && pressed->getTexture();
+    // Without a selected image of its own the normal one stays up, darker.
+    const bool ownPicture = pressed && pressed->getTexture() && pressed->getFile() != normal->getFile();
+    const bool usePressed = value && ownPicture;
     normal->setVisible(!usePressed);
+    normal->setColor(value && !ownPicture ? PressedTint : Color3B::white());
     if (pressed) pressed->setVisible(usePressed);
 }
 

@@ -22,6 +22,12 @@ public:
     virtual void selected();
     virtual void unselected();
     bool isSelected() const { return isItemSelected; }
+    // Under the mouse pointer: the item grows a little (lifts), and shrinks
+    // back when the pointer leaves.
+    virtual void setHovered(bool value);
+    bool isHovered() const { return hovered; }
+    // How much a hovered item grows.
+    static constexpr float HoverScale = 1.06f;
     virtual void setEnabled(bool value) { enabled = value; }
     bool isEnabled() const { return enabled; }
     // The item's area in its parent's (the menu's) coordinates.
@@ -33,10 +39,14 @@ protected:
     Callback callback;
     bool isItemSelected = false;
     bool enabled = true;
+    bool hovered = false;
+    float restScaleX = 1, restScaleY = 1;
 };
 
-// Shows the normal image, and the selected image while pressed. The item is
-// as large as the normal image.
+// Shows the normal image, and the selected image while pressed; without a
+// selected image of its own (none, the normal one again, or one that cannot
+// be read) the normal image is drawn darker while pressed. The item is as
+// large as the normal image.
 class ImageMenuItem : public MenuItem {
 public:
     static ImageMenuItem* create(const std::string& normalImage, const std::string& selectedImage,
@@ -46,6 +56,8 @@ public:
     void unselected() override;
     Sprite* getNormalImage() const { return normal; }
     Sprite* getSelectedImage() const { return pressed; }
+    // The colour the normal image takes while pressed without a selected image.
+    static constexpr Color3B PressedTint{170, 170, 170};
 
 private:
     void showPressed(bool value);

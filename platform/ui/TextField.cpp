@@ -16,6 +16,7 @@
 #include "system/Director.h"
 #include "system/Platform.h"
 #include "system/RenderView.h"
+#include "ui/FocusRing.h"
 #include "ui/ScrollView.h"
 
 namespace kite {
@@ -276,6 +277,12 @@ bool TextField::initWithSize(const Size& size, NineSliceSprite* background)
     impl->touchListener->onTouchCancelled = [this](Touch*, Event*) { impl->pressing = false; };
     Director::getInstance()->getEventDispatcher()->addListenerWithSceneGraphPriority(impl->touchListener,
                                                                                      this);
+    HoverListener* hover = HoverListener::create();
+    hover->onHover = [this](const Vec2& location) {
+        return touchEnabled && hitTest(location) ? PointerShape::IBeam : PointerShape::None;
+    };
+    Director::getInstance()->getEventDispatcher()->addListenerWithSceneGraphPriority(hover, this);
+    FocusRing::getInstance()->install();
     return true;
 }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "EnterTitleTableView.h"
+#include "ui/FocusRing.h"
 #include "core/RefString.h"
 #include "core/RefVector.h"
 #include "input/KeyCode.h"
@@ -328,12 +329,17 @@ TEST_F(TitleTableTest, TabMovesToTheNextRowAndScrollsItIntoView)
     EXPECT_EQ(kite::TextField::getFocused(), fieldOf(10));
     EXPECT_EQ(fieldOf(10)->getSelectedText(), "eleven");
 
-    // On the last row Tab keeps the focus where it is.
+    // On the last row Tab leaves the rows for the next control on screen;
+    // with nothing else there, that is the topmost row in view again.
     dragBy(middle, 1500);
     harness.advance(0.2);
     harness.tap(fieldCentre(19));
     harness.key(kite::KeyCode::Tab);
-    EXPECT_EQ(kite::TextField::getFocused(), fieldOf(19));
+    kite::TextField* focused = kite::TextField::getFocused();
+    ASSERT_NE(focused, nullptr);
+    EXPECT_NE(focused, fieldOf(19));
+    EXPECT_EQ(kite::FocusRing::getInstance()->getFocused(), focused);
+    EXPECT_EQ(focused->getSelectedText(), focused->getText());
 }
 
 }  // namespace

@@ -484,9 +484,12 @@ TEST_F(TextFieldTest, TabGoesToTheOwnersHook)
     field->openKeyboard();
     harness.key(KeyCode::Tab);
     EXPECT_EQ(TextField::getFocused(), next);
-    // Without a hook Tab goes on past the field, and is not typed.
+    // Without a hook Tab goes on to the next control in reading order (the
+    // first field, below this one), and is not typed.
+    field->setText("typed");
     harness.key(KeyCode::Tab);
-    EXPECT_EQ(TextField::getFocused(), next);
+    EXPECT_EQ(TextField::getFocused(), field);
+    EXPECT_EQ(field->getSelectedText(), "typed");
     EXPECT_EQ(next->getText(), "");
 }
 
