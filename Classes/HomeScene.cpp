@@ -143,8 +143,32 @@ void HomeScene::onTouchEnded(kite::Touch*, kite::Event*) {}
 
 void HomeScene::onTouchCancelled(kite::Touch*, kite::Event*) {}
 
+void HomeScene::onKeyPressed(kite::KeyCode key, kite::Event*)
+{
+    const kite::KeyModifiers modifiers =
+        kite::Director::getInstance()->getEventDispatcher()->getKeyModifiers();
+    if (key == kite::KeyCode::Q && kite::holds(modifiers, kite::KeyModifiers::Ctrl)) {
+        quit();
+        return;
+    }
+    // Held keys repeat their press; one press is one tap.
+    if (key == kite::KeyCode::Enter && !kite::FocusRing::getInstance()->isPressing()) {
+        kite::FocusRing::getInstance()->press(getMainButton());
+        return;
+    }
+    // A flick of the wheel in a random direction, as a finger gives it (the
+    // wheel takes it only while it is up and at rest).
+    if (key == kite::KeyCode::Space && !popupOpen && wheel) {
+        wheel->spinByKey();
+    }
+}
+
 void HomeScene::onKeyReleased(kite::KeyCode key, kite::Event*)
 {
+    if (key == kite::KeyCode::Enter) {
+        kite::FocusRing::getInstance()->releasePress();
+        return;
+    }
     if (key != kite::KeyCode::Back) {
         return;
     }
@@ -169,6 +193,31 @@ void HomeScene::onKeyReleased(kite::KeyCode key, kite::Event*)
         default:
             break;
     }
+}
+
+void HomeScene::setMainButton(int view, MyMenu* button)
+{
+    if (button) {
+        mainButtons[view] = button->getChildByTag(1);
+    }
+}
+
+kite::Node* HomeScene::getMainButton() const
+{
+    // A button left from an earlier build of its view is off stage.
+    auto it = mainButtons.find(currentView);
+    return it != mainButtons.end() && it->second->isRunning() ? it->second.get() : nullptr;
+}
+
+// What the back key would leave unsaved stays so; an edit in progress is
+// taken by its field's owner first, and every stored setting is made durable.
+void HomeScene::quit()
+{
+    if (kite::TextField* field = kite::TextField::getFocused()) {
+        field->closeKeyboard();
+    }
+    settings()->flush();
+    kite::Director::getInstance()->end();
 }
 
 void HomeScene::onScrolled(kite::ScrollView*) {}
@@ -268,6 +317,12 @@ void HomeScene::addPopup(kite::Layer* panel, int returnView)
         backdrop);
 
     setSwallowTouches(backdrop, true);
+    // Neither the pointer nor the keyboard reaches the view beneath.
+    kite::HoverListener* blockHover = kite::HoverListener::create();
+    blockHover->onHover = [](const kite::Vec2&) { return kite::PointerShape::Arrow; };
+    kite::Director::getInstance()->getEventDispatcher()->addListenerWithSceneGraphPriority(blockHover,
+                                                                                           backdrop);
+    kite::FocusRing::getInstance()->pushModalRoot(backdrop);
 
     viewLayer->addChild(backdrop, 2);
 

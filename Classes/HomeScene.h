@@ -1,4 +1,5 @@
 #pragma once
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -39,6 +40,7 @@ public:
     void onTouchMoved(kite::Touch* touch, kite::Event* event) override;
     void onTouchEnded(kite::Touch* touch, kite::Event* event) override;
     void onTouchCancelled(kite::Touch* touch, kite::Event* event) override;
+    void onKeyPressed(kite::KeyCode key, kite::Event* event) override;
     void onKeyReleased(kite::KeyCode key, kite::Event* event) override;
     void onScrolled(kite::ScrollView* view) override;
     void onZoomed(kite::ScrollView* view) override;
@@ -79,6 +81,12 @@ public:
     void addPopup(kite::Layer* panel, int returnView);
     void removePopup(kite::Layer* panel, int returnView);
     void removeAllPopup();
+
+    // The keyboard: Enter presses the main button of a view (OK, Start,
+    // Replay, Save), recorded by each view's builder; Ctrl+Q quits.
+    void setMainButton(int view, MyMenu* button);
+    kite::Node* getMainButton() const;
+    void quit();
     void setSwallowTouches(kite::Node* node, bool swallow);
 
     // Save and load popups.
@@ -175,6 +183,7 @@ private:
     kite::RefPtr<kite::Label> drawnLabel;
     kite::Label* repeatLabel = nullptr;
     int drawnCount = 0;
+    std::map<int, kite::RefPtr<kite::Node>> mainButtons;  // by view number
     std::unique_ptr<ResultHistory> history;
     // The saved list the titles came from, for the history; "" when typed.
     std::string loadedListName;

@@ -26,6 +26,14 @@ void HomeScene::showDrawView()
     wheel->setAnchorPoint(kite::Vec2(0, 0));
     wheel->setPosition(center.x, -500);
     viewLayer->addChild(wheel);
+    // A hand over the disc while a drag can spin it.
+    kite::HoverListener* overWheel = kite::HoverListener::create();
+    overWheel->onHover = [this](const kite::Vec2& location) {
+        const bool onDisc = wheel && wheel->isTouchEnabled() &&
+                            wheel->convertToNodeSpace(location).length() <= wheel->getContentSize().width / 2;
+        return onDisc ? kite::PointerShape::Hand : kite::PointerShape::None;
+    };
+    kite::Director::getInstance()->getEventDispatcher()->addListenerWithSceneGraphPriority(overWheel, wheel);
 
     wheelMoveToUp();
 
@@ -112,9 +120,9 @@ void HomeScene::showResultCallback()
     recordResult(resultText->getString());
 
     const float b = resultText->getPositionY() - 150 - resultText->getContentSize().height;
-    addButton(
-        Config::themePath("btn-replay.png"), [this](kite::Ref*) { replay(); }, kite::Vec2(center.x - 150, b),
-        panel);
+    setMainButton(resultView, addButton(
+                                  Config::themePath("btn-replay.png"), [this](kite::Ref*) { replay(); },
+                                  kite::Vec2(center.x - 150, b), panel));
     addButton(
         Config::themePath("btn-home.png"), [this](kite::Ref*) { showHomeView(); },
         kite::Vec2(center.x + 150, b), panel);

@@ -71,9 +71,9 @@ void HomeScene::showHomeView()
     maximum->setPosition(center.x, fieldY - 100);
     viewLayer->addChild(maximum);
 
-    addButton(
-        Config::themePath("btn-ok.png"), [this](kite::Ref*) { showEnterTitleView(); },
-        kite::Vec2(center.x, maximum->getPositionY() - 200), viewLayer);
+    setMainButton(homeView, addButton(
+                                Config::themePath("btn-ok.png"), [this](kite::Ref*) { showEnterTitleView(); },
+                                kite::Vec2(center.x, maximum->getPositionY() - 200), viewLayer));
 }
 
 bool HomeScene::is_number(const std::string& s)

@@ -30,9 +30,10 @@ void HomeScene::addSavePopup()
     field->setDelegate(this);
     panel->addChild(field);
 
-    addButton(
-        Config::themePath("btn-save.png"), [this, field](kite::Ref*) { saveOptionList(field); },
-        kite::Vec2(355, 180), panel);
+    setMainButton(savePopupView,
+                  addButton(
+                      Config::themePath("btn-save.png"), [this, field](kite::Ref*) { saveOptionList(field); },
+                      kite::Vec2(355, 180), panel));
     const int returnView = currentView;
     addButton(
         Config::themePath("btn-back.png"),

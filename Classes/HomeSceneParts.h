@@ -34,6 +34,7 @@
 #include "store/KeyValueStore.h"
 #include "system/Director.h"
 #include "system/WebOpener.h"
+#include "ui/FocusRing.h"
 #include "ui/Menu.h"
 
 #ifndef ROTASELECT_PRIVACY_URL

@@ -66,6 +66,15 @@ void HomeScene::addThemePreviewPopup()
         auto* cell = new ThemeCell(theme.key, theme.title, theme.captionColor, this, popup, footer);
         cell->autorelease();
         themeCellList.pushBack(cell);
+        kite::HoverListener* overCell = kite::HoverListener::create();
+        overCell->onHover = [cell](const kite::Vec2& location) {
+            const kite::Size s = cell->getContentSize();
+            const bool on =
+                kite::Rect(0, 0, s.width, s.height).containsPoint(cell->convertToNodeSpace(location));
+            return on ? kite::PointerShape::Hand : kite::PointerShape::None;
+        };
+        kite::Director::getInstance()->getEventDispatcher()->addListenerWithSceneGraphPriority(overCell,
+                                                                                               cell);
     }
 
     const int cw = static_cast<int>(themeCellList.at(0)->getContentSize().width);

@@ -70,9 +70,10 @@ void HomeScene::showEnterTitleView()
     addButton(
         Config::themePath("btn-save.png"), [this](kite::Ref*) { addSavePopup(); }, Config::bottom3ButtonPos(),
         viewLayer);
-    addButton(
-        Config::themePath("btn-start.png"), [this](kite::Ref*) { showDrawView(); },
-        Config::bottom4ButtonPos(), viewLayer);
+    setMainButton(enterTitleView,
+                  addButton(
+                      Config::themePath("btn-start.png"), [this](kite::Ref*) { showDrawView(); },
+                      Config::bottom4ButtonPos(), viewLayer));
 }
 
 void HomeScene::saveTitleListToLocalDb()

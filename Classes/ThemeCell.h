@@ -4,6 +4,7 @@
 #include "core/Color.h"
 #include "core/Geometry.h"
 #include "scene/Layer.h"
+#include "ui/FocusRing.h"
 
 namespace kite {
 class ColorLayer;
@@ -15,8 +16,9 @@ class HomeScene;
 // One tile of the theme preview strip: the theme's picture with a caption
 // bar in its colour. A tap selects it (the popup previews its picture and
 // music); the apply button confirms it. Touches are shared with the strip's
-// scroll view, so a horizontal drag scrolls instead of selecting.
-class ThemeCell : public kite::Layer {
+// scroll view, so a horizontal drag scrolls instead of selecting. The
+// keyboard's focus ring reaches it too.
+class ThemeCell : public kite::Layer, public kite::Focusable {
 public:
     // The scene, popup layer and footer are the cell's ancestors and outlive
     // it; the cell only refers to them. Made with new; the caller

@@ -313,6 +313,23 @@ void Wheel::onTouchEnded(kite::Touch*, kite::Event*)
     if (angleSamples.size() < static_cast<std::size_t>(sampleLimit)) {
         return;
     }
+    spinFromRelease();
+}
+
+void Wheel::spinByKey()
+{
+    if (sectorCount == 0 || !isTouchEnabled()) {
+        return;
+    }
+    // As a finger starts a spin, then flicks the wheel one way or the other.
+    arrowCanMove = true;
+    openArrowMoveListener();
+    isClockwise = std::bernoulli_distribution(0.5)(Config::randomEngine());
+    spinFromRelease();
+}
+
+void Wheel::spinFromRelease()
+{
     setTouchEnabled(false);
     arrowStop();
 

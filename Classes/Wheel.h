@@ -46,6 +46,11 @@ public:
     void onTouchEnded(kite::Touch* touch, kite::Event* event) override;
     void onTouchCancelled(kite::Touch* touch, kite::Event* event) override;
 
+    // A spin without a finger (the keyboard's): a flick in a random
+    // direction, then the same fair draw and the same spin as after a drag.
+    // Only while the wheel takes touches.
+    void spinByKey();
+
     // --- drawing and angle utilities ---------------------------------------
     // Fills a circular sector of `angle` degrees from the x axis,
     // counter-clockwise, as one polygon of segments + 2 vertices.
@@ -102,6 +107,8 @@ public:
 
 private:
     void detectDirection();
+    // What lifting the finger after a real drag does.
+    void spinFromRelease();
     float drawDistance();
     float distanceToAvailableOption();
     void arrowSpin();

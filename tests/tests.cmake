@@ -72,6 +72,7 @@ kite_add_test(home_scene_tests
           tests/app/HomeSceneWindowShapeTest.cpp
           tests/app/HomeSceneTitlesInOutTest.cpp
           tests/app/NoticeTest.cpp
+          tests/app/HomeSceneKeyboardTest.cpp
   LIBS app kite_headless)
 # The tests compare the privacy entry's address with the configured one.
 target_compile_definitions(home_scene_tests PRIVATE ROTASELECT_PRIVACY_URL="${ROTASELECT_PRIVACY_URL}")

@@ -57,7 +57,8 @@ void collect(Node* node, std::vector<Node*>& out)
     if (auto* item = dynamic_cast<MenuItem*>(node)) {
         auto* menu = dynamic_cast<Menu*>(item->getParent());
         const Size s = item->getContentSize();
-        if (item->isEnabled() && menu && menu->isEnabled() && s.width > 0 && s.height > 0) out.push_back(item);
+        if (item->isEnabled() && menu && menu->isEnabled() && s.width > 0 && s.height > 0)
+            out.push_back(item);
         return;
     }
     if (auto* field = dynamic_cast<TextField*>(node)) {
@@ -366,7 +367,8 @@ void FocusRing::updateRing()
     ring->clear();
     if (opacity == 0) return;
     const float o = opacity / 255.0f;
-    const Color4F bandColor(band.r, band.g, band.b, band.a * o), edgeColor(edge.r, edge.g, edge.b, edge.a * o);
+    const Color4F bandColor(band.r, band.g, band.b, band.a * o),
+        edgeColor(edge.r, edge.g, edge.b, edge.a * o);
     drawRoundedBand(ring, box, RingRadius, RingGap, EdgeWidth, edgeColor);
     drawRoundedBand(ring, box, RingRadius, RingGap + EdgeWidth, BandWidth, bandColor);
     drawRoundedBand(ring, box, RingRadius, RingGap + EdgeWidth + BandWidth, EdgeWidth, edgeColor);

@@ -1,9 +1,9 @@
 #include "ui/Menu.h"
 
 #include "core/Log.h"
-#include "input/Touch.h"
 #include "input/EventDispatcher.h"
 #include "input/EventListener.h"
+#include "input/Touch.h"
 #include "scene/Camera.h"
 #include "system/Director.h"
 #include "ui/FocusRing.h"

@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "EnterTitleTableView.h"
-#include "ui/FocusRing.h"
 #include "core/RefString.h"
 #include "core/RefVector.h"
 #include "input/KeyCode.h"
@@ -16,6 +15,7 @@
 #include "scene/Scene.h"
 #include "store/KeyValueStore.h"
 #include "testing/Harness.h"
+#include "ui/FocusRing.h"
 #include "ui/TableView.h"
 #include "ui/TextField.h"
 

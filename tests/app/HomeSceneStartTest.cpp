@@ -204,7 +204,9 @@ TEST_F(HomeSceneBackKeyTest, WithAPopupOpenItOnlyClosesThePopup)
 
 TEST_F(HomeSceneBackKeyTest, OtherKeysAreIgnored)
 {
-    for (kite::KeyCode key : {kite::KeyCode::Enter, kite::KeyCode::Tab, kite::KeyCode::Other}) {
+    // Enter, Space and Tab have their own jobs (the keyboard tests); these have none.
+    for (kite::KeyCode key :
+         {kite::KeyCode::Up, kite::KeyCode::Down, kite::KeyCode::Q, kite::KeyCode::Other}) {
         harness.key(key);
     }
     EXPECT_FALSE(harness.directorEnded());
