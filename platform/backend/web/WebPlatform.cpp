@@ -45,6 +45,8 @@ void kite_web_hide_input();
 void kite_web_set_clipboard(const char* text);
 char* kite_web_get_clipboard();
 void kite_web_set_cursor(int kind);
+char* kite_web_take_fragment();
+int kite_web_share_link(const char* fragment);
 void kite_web_frame_drawn();
 void kite_web_show_page(const char* what);
 void kite_web_log(const char* line);
@@ -280,6 +282,30 @@ void WebPlatform::setCursor(Cursor cursor)
     kite_web_set_cursor(cursor == Cursor::Hand ? 1 : cursor == Cursor::IBeam ? 2 : 0);
 }
 
+std::string WebPlatform::takeLaunchFragment()
+{
+    char* text = kite_web_take_fragment();
+    std::string result = text ? text : "";
+    std::free(text);
+    return result;
+}
+
+bool WebPlatform::shareLink(const std::string& fragment)
+{
+    return kite_web_share_link(fragment.c_str()) != 0;
+}
+
+void WebPlatform::paste(const std::string& text)
+{
+    if (editingAllowed()) TextInput::deliverPaste(text);
+}
+
+void WebPlatform::dropped(const std::string& text, const std::string& fileName)
+{
+    if (!editingAllowed()) return;
+    if (Application* app = Application::getInstance()) app->onTextDropped(text, fileName);
+}
+
 bool runWebApp(Application& app)
 {
     setLogLevel(static_cast<LogLevel>(kite_web_requested_log_level()));
@@ -323,6 +349,18 @@ EMSCRIPTEN_KEEPALIVE void kite_web_key(int code, int down, unsigned modifiers)
 EMSCRIPTEN_KEEPALIVE void kite_web_text(const char* utf8, int)
 {
     if (kite::current && kite::runningApp) kite::TextInput::deliverText(utf8);
+}
+EMSCRIPTEN_KEEPALIVE void kite_web_paste(const char* utf8, int)
+{
+    if (kite::current) kite::current->paste(utf8);
+}
+EMSCRIPTEN_KEEPALIVE void kite_web_dropped(const char* utf8, const char* fileName)
+{
+    if (kite::current) kite::current->dropped(utf8, fileName ? fileName : "");
+}
+EMSCRIPTEN_KEEPALIVE void kite_web_drop_refused(const char* fileName, int)
+{
+    KITE_LOG_WARNING("Window: %s dropped, but it is not a text file the app can read", fileName);
 }
 EMSCRIPTEN_KEEPALIVE void kite_web_composition(const char* utf8, int cursor)
 {

@@ -31,6 +31,9 @@ public:
     std::string getClipboardText() override;
     void setClipboardText(const std::string& text) override;
     void setCursor(Cursor cursor) override;
+    std::string takeLaunchFragment() override;
+    bool canShareLinks() const override { return true; }
+    bool shareLink(const std::string& fragment) override;
 
     // From the page's event handlers (pixels of the canvas).
     void touch(int phase, float x, float y);
@@ -42,6 +45,8 @@ public:
     void visibility(bool visible);
     void frameResized();
     void inputLeft();
+    void paste(const std::string& text);
+    void dropped(const std::string& text, const std::string& fileName);
 
 private:
     Vec2 toDesign(float x, float y) const;

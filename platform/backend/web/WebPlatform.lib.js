@@ -10,6 +10,8 @@ mergeInto(LibraryManager.library, {
     canvas: null,
     input: null,
     finger: null,
+    isTouch: false,
+    fragment: '',
     mouseDown: false,
     editing: false,
     composing: false,
@@ -130,16 +132,29 @@ mergeInto(LibraryManager.library, {
       var mods = (e.shiftKey ? 1 : 0) | (ctrl ? 2 : 0);
       KiteWeb.call('kite_web_key', code, e.type === 'keydown' ? 1 : 0, mods);
     },
-    // A paste: the browser hands its text out with the event; the engine
-    // takes it as its paste key, so the field's own rules apply to it.
+    // A paste: the browser hands its text out with the event, lines and
+    // all (the <input> itself would join them); the field pastes it by its
+    // own rules.
     onPaste: function(e) {
       var text = e.clipboardData ? e.clipboardData.getData('text/plain') : '';
       if (!KiteWeb.editing) return;
       e.preventDefault();
-      KiteWeb.clipboard = text || '';
       if (!text) return;
-      KiteWeb.call('kite_web_key', 30, 1, 0);
-      KiteWeb.call('kite_web_key', 30, 0, 0);
+      KiteWeb.clipboard = text;
+      KiteWeb.callText('kite_web_paste', text, 0);
+    },
+    // A text file dropped on the page, read as the desktop reads one.
+    onDrop: function(e) {
+      e.preventDefault();
+      var files = e.dataTransfer && e.dataTransfer.files;
+      if (!files || !files.length) return;
+      var file = files[0];
+      var refused = function() { KiteWeb.callText('kite_web_drop_refused', file.name, 0); };
+      if (file.size > (4 << 20)) return refused();
+      file.text().then(function(text) {
+        var name = allocateUTF8(file.name);
+        try { KiteWeb.callText('kite_web_dropped', text, name); } finally { _free(name); }
+      }, refused);
     },
     pushHistory: function() {
       if (!(history.state && history.state.rotaselect)) history.pushState({ rotaselect: 1 }, '');
@@ -155,12 +170,18 @@ mergeInto(LibraryManager.library, {
     KiteWeb.fitCanvas();
     KiteWeb.input = KiteWeb.makeInput();
 
+    // A link that opens the app with data carries it after '#': taken once,
+    // and gone from the address so a reload does not open it again.
+    KiteWeb.fragment = location.hash ? location.hash.substring(1) : '';
+    if (location.hash) history.replaceState(history.state, '', location.pathname + location.search);
+
     var opts = { passive: false };
     canvas.addEventListener('touchstart', function(e) {
       e.preventDefault();
       if (KiteWeb.finger !== null) return;
       var t = e.changedTouches[0];
       KiteWeb.finger = t.identifier;
+      KiteWeb.isTouch = true;
       KiteWeb.touch(0, t.clientX, t.clientY);
     }, opts);
     canvas.addEventListener('touchmove', function(e) {
@@ -213,6 +234,8 @@ mergeInto(LibraryManager.library, {
       KiteWeb.call('kite_web_scroll', p[0], p[1], e.deltaX / per, e.deltaY / per);
     }, opts);
 
+    window.addEventListener('dragover', function(e) { e.preventDefault(); });
+    window.addEventListener('drop', KiteWeb.onDrop);
     window.addEventListener('keydown', KiteWeb.onKey);
     window.addEventListener('keyup', KiteWeb.onKey);
     window.addEventListener('focus', function() {
@@ -315,6 +338,32 @@ mergeInto(LibraryManager.library, {
   // text pasted or copied in the page.
   kite_web_get_clipboard__deps: ['$KiteWeb'],
   kite_web_get_clipboard: function() { return allocateUTF8(KiteWeb.clipboard); },
+
+  kite_web_take_fragment__deps: ['$KiteWeb'],
+  kite_web_take_fragment: function() {
+    var fragment = KiteWeb.fragment || '';
+    KiteWeb.fragment = '';
+    return allocateUTF8(fragment);
+  },
+
+  // A link to the app (its page, none of the address's parameters) with
+  // the fragment: on the clipboard, and offered to the share sheet where
+  // the browser has one. Runs within the tap that asked for it.
+  kite_web_share_link__deps: ['$KiteWeb'],
+  kite_web_share_link: function(fragmentPtr) {
+    var url = location.origin + location.pathname + '#' + UTF8ToString(fragmentPtr);
+    var handed = false;
+    KiteWeb.clipboard = url;
+    if (navigator.clipboard && navigator.clipboard.writeText) {
+      navigator.clipboard.writeText(url).catch(function() {});
+      handed = true;
+    }
+    if (navigator.share && (KiteWeb.isTouch || !handed)) {
+      navigator.share({ title: 'Rotaselect', url: url }).catch(function() {});
+      handed = true;
+    }
+    return handed ? 1 : 0;
+  },
 
   kite_web_set_cursor__deps: ['$KiteWeb'],
   kite_web_set_cursor: function(kind) {
