@@ -9,6 +9,7 @@ packages=(
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev
   libsqlite3-dev sqlite3
   libharfbuzz-dev libfreetype-dev libfribidi-dev
+  libstb-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   xdg-utils
   "$@"

@@ -91,3 +91,17 @@ kite_add_test(desktop_tests
   LIBS kite_platform)
 target_include_directories(desktop_tests PRIVATE ${CMAKE_SOURCE_DIR}/app/desktop)
 add_test(NAME desktop_cli COMMAND bash ${CMAKE_SOURCE_DIR}/tests/desktop/cli_test.sh $<TARGET_FILE:rotaselect>)
+
+# The web backend's font measures and late fonts, checked against the
+# desktop's on the desktop (the browser tests are in tests/web/).
+kite_add_test(web_gfx_tests
+  SOURCES tests/web/gfx/TrueTypeFaceTest.cpp
+          tests/web/gfx/FontArrivalTest.cpp
+          platform/backend/web/TrueTypeFace.cpp
+  LIBS kite_headless)
+target_include_directories(web_gfx_tests SYSTEM PRIVATE /usr/include/stb)
+# The desktop's pictures of the browser graphics test's scenes
+# (tests/web/gfx/run.sh compares the browser's with them).
+add_executable(gfx_reference tests/web/gfx/GfxReference.cpp tests/web/gfx/GfxScenes.cpp)
+target_link_libraries(gfx_reference PRIVATE kite_headless)
+target_compile_definitions(gfx_reference PRIVATE ROTASELECT_SOURCE_DIR="${CMAKE_SOURCE_DIR}")

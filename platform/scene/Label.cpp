@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <new>
+#include <unordered_set>
 
 #include "core/Log.h"
 #include "render/Bidi.h"
@@ -126,6 +127,13 @@ bool needsShaping(char32_t c)
            (c >= 0x2600 && c <= 0x27BF) || c >= 0x1F000;
 }
 
+// Every label there is, for refreshAll.
+std::unordered_set<Label*>& liveLabels()
+{
+    static std::unordered_set<Label*> labels;
+    return labels;
+}
+
 float pixelScaleOf(const AffineTransform& t)
 {
     float sx = std::sqrt(t.a * t.a + t.b * t.b);
@@ -135,8 +143,21 @@ float pixelScaleOf(const AffineTransform& t)
 
 }  // namespace
 
-Label::Label() = default;
-Label::~Label() = default;
+Label::Label()
+{
+    liveLabels().insert(this);
+}
+
+Label::~Label()
+{
+    liveLabels().erase(this);
+}
+
+void Label::refreshAll()
+{
+    GlyphCache::getInstance()->clear();
+    for (Label* label : liveLabels()) label->relayout();
+}
 
 Label* Label::create()
 {

@@ -86,6 +86,11 @@ public:
     std::vector<Run> getRuns() const;
     std::vector<Glyph> getGlyphs() const;
 
+    // The fonts changed under the labels (a face arrived late, or the
+    // browser finished loading one): forgets what the glyph cache knew and
+    // lays every label out and draws it again.
+    static void refreshAll();
+
     void draw(const DrawContext& context) override;
     bool getDrawBounds(Rect& bounds) const override;
 

@@ -1,0 +1,112 @@
+// The browser half of the graphics test: the same scenes as GfxReference,
+// drawn headless by the web backend's WebGL renderer, image decoder and
+// fonts, handed to the page (window.gfxResults) to compare.
+#include <emscripten/emscripten.h>
+
+#include <string>
+
+#include "GfxScenes.h"
+#include "backend/headless/MemoryDevice.h"
+#include "backend/web/WebFontRasterizer.h"
+#include "backend/web/WebGraphics.h"
+#include "render/GlyphCache.h"
+#include "render/Renderer.h"
+#include "store/FileUtils.h"
+
+// A fresh canvas of this size for each renderer; returns its selector's id.
+// clang-format off
+EM_JS(int, gfx_makeCanvas, (int width, int height), {
+    var n = (Module.gfxCanvases = (Module.gfxCanvases || 0) + 1);
+    var old = document.getElementById('gfx-' + (n - 1));
+    if (old) old.remove();
+    var canvas = document.createElement('canvas');
+    canvas.id = 'gfx-' + n;
+    canvas.width = width;
+    canvas.height = height;
+    document.body.appendChild(canvas);
+    return n;
+});
+// clang-format on
+
+// clang-format off
+EM_JS(void, gfx_report,
+      (const char* name, const unsigned char* pixels, int width, int height, const char* lines,
+       int browserText),
+      {
+          window.gfxResults = window.gfxResults || [];
+          window.gfxResults.push({
+              name : UTF8ToString(name),
+              width : width,
+              height : height,
+              pixels : HEAPU8.slice(pixels, pixels + width * height * 4),
+              lines : JSON.parse(UTF8ToString(lines)),
+              browserText : browserText !== 0
+          });
+      });
+
+EM_JS(void, gfx_whenFontsReady, (), {
+    document.fonts.ready.then(function() { _gfx_render(); });
+});
+
+EM_JS(void, gfx_done, (), { window.gfxDone = true; });
+// clang-format on
+
+namespace kite {
+
+std::unique_ptr<Renderer> createMemoryRenderer(int width, int height)
+{
+    const int n = gfx_makeCanvas(width, height);
+    return createWebGlRenderer("#gfx-" + std::to_string(n));
+}
+
+void installMemoryServices()
+{
+    installWebImages();
+    installWebFonts();
+}
+
+}  // namespace kite
+
+namespace {
+
+// Whether the browser (not the stand-in) draws every face opened so far.
+bool browserDrawsAllFaces()
+{
+    auto* fonts = dynamic_cast<kite::WebFontRasterizer*>(kite::FontRasterizer::getInstance());
+    if (!fonts) return false;
+    bool all = true;
+    for (kite::FontId id = 0; !fonts->getFamily(id).empty(); ++id) all = all && fonts->isDrawnByBrowser(id);
+    return all;
+}
+
+}  // namespace
+
+extern "C" EMSCRIPTEN_KEEPALIVE void gfx_render()
+{
+    gfxscenes::renderAll([](const gfxscenes::Result& r) {
+        const std::string lines = gfxscenes::linesJson(r);
+        // The page wants bytes R, G, B, A.
+        std::vector<unsigned char> bytes;
+        bytes.reserve(r.pixels.size() * 4);
+        for (std::uint32_t p : r.pixels) {
+            bytes.push_back(static_cast<unsigned char>(p >> 24));
+            bytes.push_back(static_cast<unsigned char>(p >> 16));
+            bytes.push_back(static_cast<unsigned char>(p >> 8));
+            bytes.push_back(static_cast<unsigned char>(p));
+        }
+        gfx_report(r.name.c_str(), bytes.data(), r.width, r.height, lines.c_str(), browserDrawsAllFaces());
+    });
+    gfx_done();
+}
+
+int main()
+{
+    // The fonts are opened first, so the browser has taken them before the
+    // scenes draw text.
+    kite::installMemoryServices();
+    kite::FileUtils::getInstance()->setSearchPaths({"/"});
+    for (const char* font : {"Arial", "Arial-BoldMT", "Arial-ItalicMT"})
+        kite::GlyphCache::getInstance()->chainFor(font);
+    gfx_whenFontsReady();
+    return 0;
+}
