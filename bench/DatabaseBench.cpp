@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchDirectory.h"
 #include "Database.h"
 #include "OptionList.h"
 #include "core/Log.h"
@@ -16,21 +17,11 @@
 
 namespace {
 
-std::string benchDirectory()
-{
-    const char* dir = std::getenv("ROTASELECT_BENCH_DIR");
-    std::string base = dir && *dir ? dir : "/work/tmp-bench";
-    std::filesystem::create_directories(base);
-    std::string pattern = base + "/db-XXXXXX";
-    if (!mkdtemp(pattern.data())) return base;
-    return pattern;
-}
-
 // A fresh data directory and an empty store for each benchmark.
 struct Store {
     Store()
     {
-        home = benchDirectory();
+        home = benchDirectory("db");
         setenv("XDG_DATA_HOME", home.c_str(), 1);
         kite::setLogEcho(false);
         database.initDB();

@@ -1,4 +1,4 @@
-// The scene with 999 options: starting on 999 remembered titles, committing
+// The scene with 999 options: relaunching on 999 remembered titles, committing
 // 999 titles (store writes and flush included), and a frame of the draw view
 // while a 999-option wheel spins. Headless at 768 x 1024; the data directory
 // is on a real disk (/work/tmp-bench, or ROTASELECT_BENCH_DIR), because the
@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <string>
 
+#include "BenchDirectory.h"
 #include "AppDelegate.h"
 #include "HomeScene.h"
 #include "Wheel.h"
@@ -20,16 +21,6 @@
 #include "testing/Harness.h"
 
 namespace {
-
-std::string benchDirectory()
-{
-    const char* dir = std::getenv("ROTASELECT_BENCH_DIR");
-    std::string base = dir && *dir ? dir : "/work/tmp-bench";
-    std::filesystem::create_directories(base);
-    std::string pattern = base + "/scene-XXXXXX";
-    if (!mkdtemp(pattern.data())) return base;
-    return pattern;
-}
 
 HomeScene* runningHomeScene()
 {
@@ -43,7 +34,7 @@ HomeScene* runningHomeScene()
 
 // A data directory whose store remembers 999 titles.
 struct RememberedHome {
-    std::string home = benchDirectory();
+    std::string home = benchDirectory("scene");
     RememberedHome()
     {
         kite::testing::Harness::Options options;
@@ -73,8 +64,10 @@ kite::testing::Harness::Options quiet(const std::string& home)
     return options;
 }
 
-// Process start to the first frame of the enter-titles view with 999 rows.
-void startOn999RememberedTitles(benchmark::State& state)
+// A relaunch inside the process (the app built again on the store's file,
+// not a new process) to the first frame of the enter-titles view with 999
+// rows: what the app itself spends; startup_bench times whole processes.
+void relaunchOn999RememberedTitles(benchmark::State& state)
 {
     kite::setLogEcho(false);
     RememberedHome data;
@@ -92,7 +85,7 @@ void startOn999RememberedTitles(benchmark::State& state)
         state.ResumeTiming();
     }
 }
-BENCHMARK(startOn999RememberedTitles)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(relaunchOn999RememberedTitles)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Committing 999 titles: the option items, 1000 store writes and the flush.
 void commit999Titles(benchmark::State& state)

@@ -1,10 +1,12 @@
-// Writing many settings and making them durable.
+// Writing many settings and making them durable, on a real disk (see
+// BenchDirectory.h).
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
 #include <filesystem>
 #include <string>
 
+#include "BenchDirectory.h"
 #include "core/Log.h"
 #include "store/KeyValueStore.h"
 
@@ -15,8 +17,7 @@ namespace {
 // follows every event).
 void writeThousandStringKeys(benchmark::State& state, bool durable)
 {
-    char pattern[] = "/tmp/kite-bench-XXXXXX";
-    std::string root = ::mkdtemp(pattern);
+    const std::string root = benchDirectory("store");
     ::setenv("XDG_DATA_HOME", root.c_str(), 1);
     kite::KeyValueStore::destroyInstance();
     kite::KeyValueStore* store = kite::KeyValueStore::getInstance();
