@@ -97,6 +97,9 @@ void frame()
 WebPlatform::WebPlatform(std::string selector) : canvasSelector(std::move(selector))
 {
     current = this;
+    // Before anything logs: the console, at the level the address asks for.
+    setLogLevel(static_cast<LogLevel>(kite_web_requested_log_level()));
+    setLogOutput([](LogLevel, const std::string& line) { kite_web_log(line.c_str()); });
     WebAssets::install();
     installWebImages();
     installWebFonts();
@@ -190,6 +193,16 @@ void WebPlatform::touchCancelled()
     if (!fingerDown) return;
     fingerDown = false;
     if (editingAllowed()) Director::getInstance()->getEventDispatcher()->touchCancelled(0);
+}
+
+void WebPlatform::hover(float x, float y)
+{
+    if (editingAllowed() && !fingerDown) Director::getInstance()->getEventDispatcher()->mouseMoved(toDesign(x, y));
+}
+
+void WebPlatform::mouseLeft()
+{
+    if (editingAllowed() && !fingerDown) Director::getInstance()->getEventDispatcher()->mouseLeft();
 }
 
 void WebPlatform::scroll(float x, float y, float notchesX, float notchesY)
@@ -308,8 +321,6 @@ void WebPlatform::dropped(const std::string& text, const std::string& fileName)
 
 bool runWebApp(Application& app)
 {
-    setLogLevel(static_cast<LogLevel>(kite_web_requested_log_level()));
-    setLogOutput([](LogLevel, const std::string& line) { kite_web_log(line.c_str()); });
     if (!WebStorage::start()) return false;
     Platform* platform = Platform::get();
     if (!KITE_CHECK(platform, "install the web platform (Platform::set) before runWebApp")) return false;
@@ -337,6 +348,14 @@ EMSCRIPTEN_KEEPALIVE void kite_web_touch(int phase, float x, float y)
 EMSCRIPTEN_KEEPALIVE void kite_web_touch_cancelled()
 {
     if (kite::current) kite::current->touchCancelled();
+}
+EMSCRIPTEN_KEEPALIVE void kite_web_hover(float x, float y)
+{
+    if (kite::current) kite::current->hover(x, y);
+}
+EMSCRIPTEN_KEEPALIVE void kite_web_mouse_left()
+{
+    if (kite::current) kite::current->mouseLeft();
 }
 EMSCRIPTEN_KEEPALIVE void kite_web_scroll(float x, float y, float notchesX, float notchesY)
 {

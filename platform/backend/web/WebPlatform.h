@@ -38,6 +38,8 @@ public:
     // From the page's event handlers (pixels of the canvas).
     void touch(int phase, float x, float y);
     void touchCancelled();
+    void hover(float x, float y);
+    void mouseLeft();
     void scroll(float x, float y, float notchesX, float notchesY);
     // A key (input/KeyCode.h) with its modifiers (KeyModifiers bits).
     void key(int code, bool down, unsigned modifiers);
@@ -61,10 +63,11 @@ private:
     bool resizePending = false;
 };
 
-// Runs the app in the browser's frame loop: log output to the console at
-// the level the address asks for (?log=debug), the page's storage and
-// assets, the window, then one step per animation frame; returns at once
-// (the page keeps running). False when the app could not start.
+// Runs the app in the browser's frame loop: the page's storage, the
+// window, then one step per animation frame; returns at once (the page
+// keeps running). False when the app could not start. (The platform sends
+// the log to the console from its construction, at the level the address
+// asks for: ?log=debug.)
 bool runWebApp(Application& app);
 
 }  // namespace kite

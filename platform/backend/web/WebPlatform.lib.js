@@ -209,8 +209,19 @@ mergeInto(LibraryManager.library, {
       try { canvas.setPointerCapture(e.pointerId); } catch (err) {}
       KiteWeb.touch(0, e.clientX, e.clientY);
     });
+    // Without a button down the mouse hovers (buttons lift, the pointer
+    // takes the look of what is under it).
     canvas.addEventListener('pointermove', function(e) {
-      if (e.pointerType !== 'touch' && KiteWeb.mouseDown) KiteWeb.touch(1, e.clientX, e.clientY);
+      if (e.pointerType === 'touch') return;
+      if (KiteWeb.mouseDown) {
+        KiteWeb.touch(1, e.clientX, e.clientY);
+      } else {
+        var p = KiteWeb.pixels(e.clientX, e.clientY);
+        KiteWeb.call('kite_web_hover', p[0], p[1]);
+      }
+    });
+    canvas.addEventListener('pointerleave', function(e) {
+      if (e.pointerType !== 'touch' && !KiteWeb.mouseDown) KiteWeb.call('kite_web_mouse_left');
     });
     canvas.addEventListener('pointerup', function(e) {
       if (e.pointerType === 'touch' || e.button !== 0 || !KiteWeb.mouseDown) return;
