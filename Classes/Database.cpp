@@ -16,7 +16,11 @@ namespace {
 const char* const schemaScript =
     "CREATE TABLE IF NOT EXISTS OptionList (id integer PRIMARY KEY AUTOINCREMENT,title text,source text);"
     "CREATE TABLE IF NOT EXISTS OptionTitle (id integer PRIMARY KEY,title text,position integer,list_id "
-    "integer);";
+    "integer);"
+    // Each list's titles are read by list and position: without this index
+    // every list costs a scan of all titles. A file made without it gains it
+    // here and stays readable by anything that reads the tables.
+    "CREATE INDEX IF NOT EXISTS OptionTitle_list_position ON OptionTitle (list_id, position);";
 const char* const insertFailed = "Insert失敗，錯誤碼:%d ，錯誤原因:%s\n";
 const char* const selectFailed = "Select失敗，錯誤碼:%d ，錯誤原因:%s\n";
 const char* const deleteFailed = "Delete失敗，錯誤碼:%d ，錯誤原因:%s\n";

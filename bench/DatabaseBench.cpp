@@ -72,8 +72,7 @@ void BM_ReadBackLists(benchmark::State& state)
         delete lists;
     }
 }
-// Each list's titles are found by a scan of the whole OptionTitle table (it
-// has no index), so the time grows with lists x all titles.
+// Each list's titles are found through the (list, position) index.
 BENCHMARK(BM_ReadBackLists)
     ->Args({100, 50})
     ->Args({10, 999})

@@ -274,3 +274,33 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<FailingSave>& info) { return info.param.name; });
 
 }  // namespace
+
+namespace dbtest {
+namespace {
+
+// A file written before the title index existed opens as it was and gains
+// the index, so its lists read back without scanning every title.
+class OldFileTest : public StoreFixture {};
+
+TEST_F(OldFileTest, GainsTheTitleIndexAndKeepsItsLists)
+{
+    rawSql(path,
+           "CREATE TABLE OptionList (id integer PRIMARY KEY AUTOINCREMENT,title text,source text);"
+           "CREATE TABLE OptionTitle (id integer PRIMARY KEY,title text,position integer,list_id integer);"
+           "INSERT INTO OptionList (title, source) VALUES ('Old', '');"
+           "INSERT INTO OptionTitle (title, position, list_id) VALUES ('b', 2, 1), ('a', 1, 1);");
+    store.initDB();
+    EXPECT_EQ(rawSql(path, "SELECT name FROM sqlite_master WHERE type = 'index' AND tbl_name = 'OptionTitle'"),
+              (std::vector<std::vector<std::string>>{{"OptionTitle_list_position"}}));
+    const auto plan = rawSql(path, "EXPLAIN QUERY PLAN SELECT * FROM OptionTitle WHERE list_id = '1' ORDER BY position");
+    ASSERT_FALSE(plan.empty());
+    EXPECT_NE(plan.back().back().find("USING INDEX OptionTitle_list_position"), std::string::npos) << plan.back().back();
+    const std::vector<SavedList> lists = readAll();
+    ASSERT_EQ(lists.size(), 1u);
+    ASSERT_EQ(lists[0].titles.size(), 2u);
+    EXPECT_EQ(lists[0].titles[0].title, "a");
+    EXPECT_EQ(lists[0].titles[1].title, "b");
+}
+
+}  // namespace
+}  // namespace dbtest
