@@ -21,6 +21,7 @@ set(KITE_MODULE_render
   platform/render/Bidi.cpp
   platform/render/FontRasterizer.cpp
   platform/render/GlyphCache.cpp
+  platform/render/Graphemes.cpp
   platform/render/ImageDecoder.cpp
   platform/render/TextureCache.cpp
   platform/render/Utf8.cpp)

@@ -8,6 +8,7 @@
 #include "core/Log.h"
 #include "render/Bidi.h"
 #include "render/GlyphCache.h"
+#include "render/Graphemes.h"
 #include "render/Renderer.h"
 #include "render/Utf8.h"
 
@@ -101,20 +102,6 @@ bool canBreakBetween(char32_t a, char32_t b)
     if (isIdeographic(a) || isIdeographic(b)) return !noBreakBefore(b) && !noBreakAfter(a);
     // After the hyphen of a compound word.
     return a == '-' && !noBreakBefore(b);
-}
-
-// Characters that extend the one before them: combining marks, joiners,
-// variation selectors, emoji modifiers and tags.
-bool extendsCluster(char32_t c)
-{
-    return (c >= 0x0300 && c <= 0x036F) || (c >= 0x0483 && c <= 0x0489) || (c >= 0x0591 && c <= 0x05C7) ||
-           (c >= 0x0610 && c <= 0x061A) || (c >= 0x064B && c <= 0x065F) || c == 0x0670 ||
-           (c >= 0x06D6 && c <= 0x06ED) || (c >= 0x0900 && c <= 0x0903) || (c >= 0x093A && c <= 0x094F) ||
-           (c >= 0x0951 && c <= 0x0957) || (c >= 0x0962 && c <= 0x0963) || c == 0x0E31 ||
-           (c >= 0x0E34 && c <= 0x0E3A) || (c >= 0x0E47 && c <= 0x0E4E) || (c >= 0x1AB0 && c <= 0x1AFF) ||
-           (c >= 0x1DC0 && c <= 0x1DFF) || c == 0x200C || c == 0x200D || (c >= 0x20D0 && c <= 0x20FF) ||
-           (c >= 0xFE00 && c <= 0xFE0F) || (c >= 0xFE20 && c <= 0xFE2F) || (c >= 0x1F3FB && c <= 0x1F3FF) ||
-           (c >= 0xE0020 && c <= 0xE007F) || (c >= 0xE0100 && c <= 0xE01EF);
 }
 
 // Characters whose look depends on their neighbours (joining, reordering,

@@ -10,6 +10,7 @@
 #include "input/Touch.h"
 #include "render/Renderer.h"
 #include "render/Utf8.h"
+#include "render/Graphemes.h"
 #include "scene/DrawNode.h"
 #include "scene/Label.h"
 #include "scene/NineSliceSprite.h"
@@ -763,9 +764,9 @@ bool TextField::handleKey(KeyCode key, KeyModifiers modifiers)
             if (hasSelection()) {
                 removeRange(getSelectionStart(), getSelectionEnd());
             } else if (key == KeyCode::Backspace && caret > 0) {
-                removeRange(caret - 1, caret);
+                removeRange(clusterBoundary(caret, false), caret);
             } else if (key == KeyCode::Delete && caret < length) {
-                removeRange(caret, caret + 1);
+                removeRange(caret, clusterBoundary(caret, true));
             }
             return true;
         case KeyCode::Left:
@@ -775,7 +776,7 @@ bool TextField::handleKey(KeyCode key, KeyModifiers modifiers)
             if (hasSelection() && !shift) {
                 moveCaret(key == KeyCode::Left ? getSelectionStart() : getSelectionEnd(), false);
             } else {
-                moveCaret(key == KeyCode::Left ? caret - 1 : caret + 1, shift);
+                moveCaret(clusterBoundary(caret, key == KeyCode::Right), shift);
             }
             return true;
         case KeyCode::Home:
@@ -789,6 +790,14 @@ bool TextField::handleKey(KeyCode key, KeyModifiers modifiers)
         default:
             return true;
     }
+}
+
+int TextField::clusterBoundary(int fromChar, bool forward) const
+{
+    // A letter with its marks, a conjunct or an emoji sequence is one step.
+    const std::u32string chars = decodeUtf8(text);
+    const auto from = static_cast<std::size_t>(std::max(0, fromChar));
+    return static_cast<int>(forward ? nextClusterBoundary(chars, from) : previousClusterBoundary(chars, from));
 }
 
 int TextField::charAt(float localX) const

@@ -157,6 +157,8 @@ private:
     void changed(bool notify);
     void remember(int kind);
     void undo(bool redo);
+    // The next (or previous) boundary of a user-perceived character.
+    int clusterBoundary(int fromChar, bool forward) const;
     int charAt(float localX) const;
     void placeCaretAt(float localX);
     void selectWordAt(int charIndex);

@@ -54,6 +54,21 @@ TEST_P(HomeSceneGoldenTest, TitlesDrawAndResult)
     expectScreen("result");
 }
 
+// Titles in scripts that are shaped, read right to left or drawn in colour:
+// in the fields, on the wheel and as the result.
+TEST_P(HomeSceneGoldenTest, ScriptsInFieldsOnTheWheelAndOnTheResult)
+{
+    const std::vector<std::string> titles = {"مرحبا بالعالم", "שלום עולם", "नमस्ते दुनिया",
+                                             "สวัสดีชาวโลก",  "🍕🎉 Party",  "Mixed عربي English"};
+    enterTitlesFor(static_cast<int>(titles.size()));
+    for (std::size_t i = 0; i < titles.size(); ++i) typeTitle(i, titles[i]);
+    expectScreen("scripts-titles");
+    startDraw();
+    expectScreen("scripts-draw");
+    spinToResult();
+    expectScreen("scripts-result");
+}
+
 TEST_P(HomeSceneGoldenTest, LoadPopupWithRowsAndThemePreview)
 {
     {

@@ -178,6 +178,14 @@ TEST_F(TextFieldTest, CaretKeysWorkOnWholeCharacters)
         {"abc", {{KeyCode::Home}, {KeyCode::Right}, {KeyCode::None, "日"}}, "a日bc", 2},
         {"abc", {{KeyCode::Home}, {KeyCode::End}, {KeyCode::Delete}}, "abc", 3},
         {"", {{KeyCode::Backspace}, {KeyCode::Left}}, "", 0},
+        // A user-perceived character is one step: a letter with its mark,
+        // an emoji with its modifier or joined family, a flag, a conjunct.
+        {"ae\u0301", {{KeyCode::Backspace}}, "a", 1},
+        {"ok👍🏽", {{KeyCode::Backspace}}, "ok", 2},
+        {"👨‍👩‍👧!", {{KeyCode::Home}, {KeyCode::Delete}}, "!", 0},
+        {"🇯🇵🇫🇷", {{KeyCode::Backspace}}, "🇯🇵", 2},
+        {"नमस्ते", {{KeyCode::Left}, {KeyCode::Backspace}}, "नस्ते", 1},
+        {"สวัสดี", {{KeyCode::Backspace}, {KeyCode::Home}, {KeyCode::Right}, {KeyCode::Right}}, "สวัส", 3},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.start);
