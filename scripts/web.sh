@@ -14,13 +14,17 @@ while [ $# -gt 0 ]; do
     --host=*) host="${1#--host=}"; shift ;;
     --port) port="${2:?--port needs a number}"; shift 2 ;;
     --port=*) port="${1#--port=}"; shift ;;
-    -h|--help) sed -n '2,7p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    -h|--help) sed -n '2,6p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
     *) echo "web.sh: unknown option $1 (try --help)" >&2; exit 2 ;;
   esac
 done
 bash scripts/install-deps.sh --web
 export NODE_PATH=/usr/share/nodejs
-emcmake cmake -S . -B build-web -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+# emcmake announces its command line; show what it says only when it fails.
+if ! configured=$(emcmake cmake -S . -B build-web -G Ninja -DCMAKE_BUILD_TYPE=Release 2>&1); then
+  echo "$configured" >&2
+  exit 1
+fi
 cmake --build build-web -j"$(nproc 2>/dev/null || echo 2)"
 echo "built, serving Rotaselect"
 if [ "$host" != 127.0.0.1 ] && [ "$host" != localhost ]; then

@@ -13,7 +13,12 @@ function option(name, fallback) {
   const i = args.indexOf(name);
   return i >= 0 && i + 1 < args.length ? args[i + 1] : fallback;
 }
-const root = fs.realpathSync(option('--root', path.join(__dirname, '..', 'build-web', 'site')));
+const given = option('--root', path.join(__dirname, '..', 'build-web', 'site'));
+if (!fs.existsSync(path.join(given, 'index.html'))) {
+  console.error(`web-server: ${given} holds no site (build it first: bash scripts/web.sh)`);
+  process.exit(1);
+}
+const root = fs.realpathSync(given);
 const host = option('--host', '127.0.0.1');
 const port = Number(option('--port', '8080'));
 if (!Number.isInteger(port) || port <= 0 || port > 65535) {
