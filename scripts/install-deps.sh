@@ -12,6 +12,7 @@ packages=(
   libstb-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   xdg-utils
+  desktop-file-utils appstream
   "$@"
 )
 # --web: what the browser build needs instead (scripts/web.sh).

@@ -105,3 +105,5 @@ target_include_directories(web_gfx_tests SYSTEM PRIVATE /usr/include/stb)
 add_executable(gfx_reference tests/web/gfx/GfxReference.cpp tests/web/gfx/GfxScenes.cpp)
 target_link_libraries(gfx_reference PRIVATE kite_headless)
 target_compile_definitions(gfx_reference PRIVATE ROTASELECT_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+add_test(NAME desktop_install
+  COMMAND bash ${CMAKE_SOURCE_DIR}/tests/desktop/install_test.sh ${CMAKE_BINARY_DIR} ${CMAKE_SOURCE_DIR})

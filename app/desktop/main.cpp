@@ -15,6 +15,9 @@
 #ifndef ROTASELECT_VERSION
 #define ROTASELECT_VERSION ""
 #endif
+#ifndef ROTASELECT_APP_ID
+#define ROTASELECT_APP_ID "rotaselect"
+#endif
 
 namespace {
 
@@ -66,6 +69,12 @@ int main(int argc, char** argv)
         KITE_LOG_ERROR("%s", problem.c_str());
         return 1;
     }
+
+    // The window's class (X11) and app id (Wayland) name the desktop entry,
+    // so docks and task bars show the window under the entry's icon.
+    setenv("SDL_VIDEO_X11_WMCLASS", ROTASELECT_APP_ID, 0);
+    setenv("SDL_VIDEO_WAYLAND_WMCLASS", ROTASELECT_APP_ID, 0);
+    kite::setSdlWindowIcon("icons/hicolor/128x128/apps/" ROTASELECT_APP_ID ".png");
 
     std::unique_ptr<kite::Platform> platform = kite::createSdlPlatform();
     kite::Platform::set(platform.get());

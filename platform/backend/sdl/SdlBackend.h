@@ -13,6 +13,10 @@ class Renderer;
 // It installs the image decoder, fonts and audio and the asset search paths.
 std::unique_ptr<Platform> createSdlPlatform();
 
+// The picture (an asset file) the window shows as its icon; set before
+// the window is made.
+void setSdlWindowIcon(const std::string& file);
+
 // Empty when a window can be opened; otherwise the one line that says why
 // not (no display, and no SDL_VIDEODRIVER chosen).
 std::string sdlDisplayProblem();

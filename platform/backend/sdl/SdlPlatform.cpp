@@ -24,11 +24,8 @@
 #include "system/Director.h"
 #include "system/RenderView.h"
 
-#ifndef ROTASELECT_SOURCE_DIR
-#define ROTASELECT_SOURCE_DIR ""
-#endif
-#ifndef ROTASELECT_INSTALL_DATADIR
-#define ROTASELECT_INSTALL_DATADIR ""
+#ifndef KITE_DATA_FOLDER
+#define KITE_DATA_FOLDER "rotaselect"
 #endif
 
 namespace kite {
@@ -90,16 +87,37 @@ std::string displayName()
     return name;
 }
 
+// Where the assets are looked for, first match first: the executable's
+// folder (a build tree, where configuring links the source tree's asset
+// folders in, or an unpacked folder), <executable>/../share/<folder> (an
+// installed tree, wherever it was moved), then the XDG_DATA_DIRS.
 void setSearchPaths()
 {
     std::vector<std::string> roots;
     if (char* base = SDL_GetBasePath()) {
-        roots.emplace_back(base);
+        const std::filesystem::path folder(base);
         SDL_free(base);
+        roots.push_back(folder.string());
+        roots.push_back((folder.parent_path().parent_path() / "share" / KITE_DATA_FOLDER).string());
     }
-    if (*ROTASELECT_SOURCE_DIR) roots.emplace_back(ROTASELECT_SOURCE_DIR);
-    if (*ROTASELECT_INSTALL_DATADIR) roots.emplace_back(ROTASELECT_INSTALL_DATADIR);
+    const char* given = std::getenv("XDG_DATA_DIRS");
+    const std::string dirs = given && *given ? given : "/usr/local/share:/usr/share";
+    std::size_t start = 0;
+    while (start <= dirs.size()) {
+        const std::size_t end = std::min(dirs.find(':', start), dirs.size());
+        const std::string dir = dirs.substr(start, end - start);
+        // Relative entries are not valid there and would depend on where the
+        // program was started.
+        if (!dir.empty() && dir.front() == '/') roots.push_back(dir + "/" + KITE_DATA_FOLDER);
+        start = end + 1;
+    }
     FileUtils::getInstance()->setSearchPaths(roots);
+}
+
+std::string& windowIconFile()
+{
+    static std::string file;
+    return file;
 }
 
 }  // namespace
@@ -109,6 +127,11 @@ std::string sdlDisplayProblem()
     if (envSet("SDL_VIDEODRIVER") || envSet("DISPLAY") || envSet("WAYLAND_DISPLAY")) return {};
     return "Rotaselect needs a display: set DISPLAY or WAYLAND_DISPLAY, or SDL_VIDEODRIVER=offscreen to run "
            "without one";
+}
+
+void setSdlWindowIcon(const std::string& file)
+{
+    windowIconFile() = file;
 }
 
 std::unique_ptr<Platform> createSdlPlatform()
@@ -210,6 +233,17 @@ bool SdlPlatform::createWindow(const std::string& title, const SurfaceAttributes
         SDL_DestroyWindow(window);
         window = nullptr;
         return false;
+    }
+    if (!windowIconFile().empty()) {
+        const std::string path = FileUtils::getInstance()->fullPathForFilename(windowIconFile());
+        SDL_Surface* icon = path.empty() ? nullptr : IMG_Load(path.c_str());
+        if (icon) {
+            SDL_SetWindowIcon(window, icon);
+            SDL_FreeSurface(icon);
+        } else {
+            KITE_LOG_WARNING("Window: the window icon %s cannot be read; the window has none",
+                             windowIconFile().c_str());
+        }
     }
     // Limits and state once the renderer is made (a GL renderer may make
     // the window again, losing them), then shown, so it never flashes at
