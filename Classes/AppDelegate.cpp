@@ -96,12 +96,25 @@ void AppDelegate::onTextDropped(const std::string& text, const std::string& file
     if (HomeScene* home = homeScene()) home->onTextDropped(text, fileName);
 }
 
+// The titles being edited survive the app's end or being put away (the
+// system may end a background app without asking).
+void AppDelegate::keepDraft() const
+{
+    if (HomeScene* home = homeScene()) home->keepDraft();
+}
+
 void AppDelegate::onEnterBackground()
 {
     kite::Director::getInstance()->stopAnimation();
+    keepDraft();
 }
 
 void AppDelegate::onEnterForeground()
 {
     kite::Director::getInstance()->startAnimation();
+}
+
+void AppDelegate::onQuit()
+{
+    keepDraft();
 }

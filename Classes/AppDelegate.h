@@ -14,8 +14,10 @@ public:
     bool onLaunched() override;
     void onEnterBackground() override;
     void onEnterForeground() override;
+    void onQuit() override;
     void onTextDropped(const std::string& text, const std::string& fileName) override;
 
 private:
     HomeScene* homeScene() const;
+    void keepDraft() const;
 };

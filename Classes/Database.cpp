@@ -421,6 +421,39 @@ void Database::removeOptionList(int id)
     closeDb();
 }
 
+void Database::restoreOptionList(OptionList& list)
+{
+    openDb();
+    if (fileIsSound(insertFailed) && runScript(pDB, "BEGIN IMMEDIATE;", insertFailed)) {
+        bool ok = false;
+        {
+            Statement insertList(pDB, "insert into OptionList (id,title,source) values (?,?,?);");
+            Statement insertTitle(pDB, "insert into OptionTitle (title,position,list_id) values (?,?,?);");
+            ok = insertList.prepared() && insertTitle.prepared() &&
+                 sqlite3_bind_int(insertList.get(), 1, list.getId()) == SQLITE_OK &&
+                 bindText(insertList.get(), 2, list.getTitle()) == SQLITE_OK &&
+                 bindText(insertList.get(), 3, list.getSource()) == SQLITE_OK &&
+                 sqlite3_step(insertList.get()) == SQLITE_DONE;
+            int position = 0;
+            if (kite::RefVector<OptionTitle>* titles = list.getOptionTitleList()) {
+                for (OptionTitle* title : *titles) {
+                    if (!ok) break;
+                    sqlite3_stmt* stmt = insertTitle.get();
+                    sqlite3_reset(stmt);
+                    ok = bindText(stmt, 1, title->getTitle()) == SQLITE_OK &&
+                         sqlite3_bind_int(stmt, 2, ++position) == SQLITE_OK &&
+                         sqlite3_bind_int(stmt, 3, list.getId()) == SQLITE_OK && sqlite3_step(stmt) == SQLITE_DONE;
+                }
+            }
+            if (!ok) logFailure(insertFailed, pDB);
+        }
+        if (!ok || !runScript(pDB, "COMMIT;", insertFailed)) {
+            runScript(pDB, "ROLLBACK;", nullptr);
+        }
+    }
+    closeDb();
+}
+
 void Database::resetAllRecord()
 {
     openDb();

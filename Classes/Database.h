@@ -34,6 +34,9 @@ public:
     kite::RefVector<OptionList>* getAllRecords();
     // Deletes the list with that id and its titles.
     void removeOptionList(int id);
+    // Puts a deleted list back under its own id, with its titles in their
+    // order, as a whole or not at all (undoing a delete).
+    void restoreOptionList(OptionList& list);
     // Drops both tables and creates them again empty.
     void resetAllRecord();
 

@@ -71,6 +71,7 @@ bool HomeScene::init()
     store->setString("playingMusic", store->getString("currentTheme"));
 
     initLayout();
+    tellDatabaseNotice();
     return true;
 }
 
@@ -116,7 +117,7 @@ void HomeScene::initLayout()
         kite::log("rememberMyOptions");
         delete optionItems;
         optionItems = new kite::RefVector<WheelItem>();
-        const int count = settings()->getInt("numOfOptions");
+        const int count = usableCount(settings()->getInt("numOfOptions"));
         for (int i = 0; i < count; ++i) {
             kite::RefString* text =
                 kite::RefString::create(settings()->getString(kite::format("title%d", i)));
@@ -126,6 +127,9 @@ void HomeScene::initLayout()
         }
         showEnterTitleView();
     }
+    // Titles being edited when the app last closed win over the committed
+    // ones: the user comes back to where they were.
+    restoreDraft();
 }
 
 // --- touches and keys -------------------------------------------------------
@@ -183,8 +187,9 @@ void HomeScene::onKeyReleased(kite::KeyCode key, kite::Event*)
             kite::Director::getInstance()->end();
             break;
         case enterTitleView:
-            // Unlike the view's back button, the key does not save the titles.
-            showHomeView();
+            // Unlike the view's back button, the key does not save the titles
+            // (an undo brings them back).
+            discardTitles();
             break;
         case drawView:
         case resultView:
@@ -216,6 +221,7 @@ void HomeScene::quit()
     if (kite::TextField* field = kite::TextField::getFocused()) {
         field->closeKeyboard();
     }
+    keepDraft();
     settings()->flush();
     kite::Director::getInstance()->end();
 }

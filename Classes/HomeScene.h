@@ -1,6 +1,7 @@
 #pragma once
 #include <map>
 #include <memory>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -96,6 +97,25 @@ public:
     void loadOptionList(OptionList* list);
     void removeOptionList(OptionList* list);
 
+    // Undo, drafts and notices (HomeSceneUndo.cpp).
+    // A notice at the bottom of the screen; see Notice.
+    void showNotice(const std::string& text, const std::string& actionText = {},
+                    std::function<void()> action = {});
+    // Tells the user what the database had to repair, if anything.
+    void tellDatabaseNotice();
+    // Puts a list deleted from the load popup back, with its id.
+    void undoRemoveOptionList(OptionList* list);
+    // The back key on the enter-titles view: home without the titles, with
+    // an undo that brings them back.
+    void discardTitles();
+    // The enter-titles view with exactly these titles.
+    void showEnterTitleViewWith(const std::vector<std::string>& titles);
+    // The app is closing or going to the background: titles being edited
+    // are kept for the next start (keys of the app's own).
+    void keepDraft();
+    // The titles shown now, a field's edit in progress included.
+    std::vector<std::string> titlesWithEditInProgress() const;
+
     // Settings popup.
     void addSettingPopup();
     void switchBgMusic(kite::Ref* sender);
@@ -187,4 +207,15 @@ private:
     std::unique_ptr<ResultHistory> history;
     // The saved list the titles came from, for the history; "" when typed.
     std::string loadedListName;
+    // The last delete from the load popup: when (platform clock), and which
+    // build of the popup it left on screen.
+    double lastDeleteTime = -1;
+    int lastDeleteBuild = -1;
+    int loadPopupBuilds = 0;
+
+    // At start: back to the enter-titles view the app was closed on.
+    bool restoreDraft();
+    // The load popup built again from the file, scrolled as it was.
+    void rebuildLoadPopup();
+    void dropDraft();
 };

@@ -7,11 +7,14 @@ using namespace homescene;
 void HomeScene::showDrawView()
 {
     // A loaded list can leave fewer options than a wheel needs: the view
-    // stays as it is.
+    // stays as it is, and says why.
     if (numOfOptions < 2) {
         KITE_LOG_WARNING("showDrawView: needs at least 2 options, has %d", numOfOptions);
+        showNotice("A wheel needs at least 2 options");
         return;
     }
+    numOfOptions = std::min(numOfOptions, Config::maxOptions);
+    dropDraft();
 
     currentView = drawView;
     drawnCount = 0;

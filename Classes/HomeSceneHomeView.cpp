@@ -36,10 +36,12 @@ void HomeScene::showHomeView()
 
     // The chosen number, else the remembered count, else 5.
     std::string text("5");
+    // A count from a short saved list or from the store is shown within
+    // what a wheel can have.
     if (numOfOptions != 0) {
-        text = kite::format("%d", numOfOptions);
+        text = kite::format("%d", usableCount(numOfOptions));
     } else if (settings()->getBool("rememberMyOptions") && !settings()->getString("title1").empty()) {
-        numOfOptions = settings()->getInt("numOfOptions");
+        numOfOptions = usableCount(settings()->getInt("numOfOptions"));
         text = kite::format("%d", numOfOptions);
     }
 

@@ -78,14 +78,17 @@ void HomeScene::saveOptionList(kite::TextField* field)
     }
 
     database->addOptionList(field->getText(), titles);
+    tellDatabaseNotice();
 
     removePopup(dynamic_cast<kite::Layer*>(field->getParent()), popupReturnView);
 }
 
 void HomeScene::addLoadPopup()
 {
+    ++loadPopupBuilds;
     delete optionLists;
     optionLists = database->getAllRecords();
+    tellDatabaseNotice();
     if (!optionLists) {
         optionLists = new kite::RefVector<OptionList>();
     }
@@ -162,7 +165,10 @@ void HomeScene::loadOptionList(OptionList* list)
     loadedListName = list->getTitle();
 
     kite::RefVector<OptionTitle>* options = list->getOptionTitleList();
-    numOfOptions = options ? static_cast<int>(options->size()) : 0;
+    // A list holds what was saved: fewer than two titles are shown as they
+    // are (Start then says what is missing); more than a wheel can have are
+    // cut to the first ones.
+    numOfOptions = options ? std::min(static_cast<int>(options->size()), Config::maxOptions) : 0;
 
     removeAllPopup();
 
@@ -177,11 +183,10 @@ void HomeScene::loadOptionList(OptionList* list)
     titleTable->setTitleList(titleList);
 }
 
-void HomeScene::removeOptionList(OptionList* list)
+void HomeScene::rebuildLoadPopup()
 {
-    database->removeOptionList(list->getId());
-    // The rebuilt list shows the same rows as before the delete: the
-    // distance scrolled from the top is kept, within the new list's range.
+    // The rebuilt list shows the same rows as before: the distance scrolled
+    // from the top is kept, within the new list's range.
     const float fromTop =
         loadListView ? loadListView->getContentOffset().y - loadListView->minContainerOffset().y : 0;
     removeAllPopup();

@@ -12,6 +12,7 @@
 #include "Database.h"
 #include "EnterTitleTableView.h"
 #include "MyMenu.h"
+#include "Notice.h"
 #include "OptionList.h"
 #include "OptionTitle.h"
 #include "Notice.h"
@@ -91,6 +92,13 @@ inline kite::Sprite* makeSprite(const std::string& file)
 inline kite::Color4B opaque(kite::Color3B color)
 {
     return kite::Color4B(color, 255);
+}
+
+// A count of options from the store or a saved list, brought into what a
+// wheel can have, so that no stored value reaches the views out of range.
+inline int usableCount(int count)
+{
+    return count < 2 ? 2 : (count > Config::maxOptions ? Config::maxOptions : count);
 }
 
 // Characters, not bytes: the field's length limit counts characters too.

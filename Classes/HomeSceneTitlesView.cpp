@@ -99,6 +99,7 @@ void HomeScene::saveTitleListToLocalDb()
 
 void HomeScene::showHomeViewAndSaveOptionList()
 {
+    dropDraft();
     saveTitleListToLocalDb();
     showHomeView();
 }

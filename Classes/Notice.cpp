@@ -8,12 +8,14 @@
 #include "action/Action.h"
 #include "core/Log.h"
 #include "input/EventDispatcher.h"
+#include "input/EventListener.h"
 #include "input/Touch.h"
 #include "scene/ColorLayer.h"
 #include "scene/Label.h"
 #include "system/Director.h"
 #include "ui/Menu.h"
 #include "ui/MenuItem.h"
+#include "ui/TextField.h"
 
 namespace {
 
@@ -112,7 +114,25 @@ bool Notice::initWithText(const std::string& message, const std::string& actionL
             }));
         });
 
-    runAction(kite::Sequence::create({kite::DelayTime::create(seconds), kite::CallFunc::create([this] {
+    // A key is the next action too; Ctrl+Z is the keyboard's way to the
+    // action (a text field with the focus keeps Ctrl+Z for its own undo).
+    kite::KeyListener* keys = kite::KeyListener::create();
+    keys->onKeyReleased = [this](kite::KeyCode key, kite::Event*) {
+        if (!armed || shown != this) return;
+        const kite::KeyModifiers held = kite::Director::getInstance()->getEventDispatcher()->getKeyModifiers();
+        if (key == kite::KeyCode::Z && kite::holds(held, kite::KeyModifiers::Ctrl) && action &&
+            !kite::TextField::getFocused()) {
+            runAction(kite::CallFunc::create([this] { takeAction(); }));
+        } else {
+            runAction(kite::CallFunc::create([this] {
+                if (shown == this) dismiss();
+            }));
+        }
+    };
+    kite::Director::getInstance()->getEventDispatcher()->addListenerWithSceneGraphPriority(keys, this);
+
+    runAction(kite::Sequence::create({kite::CallFunc::create([this] { armed = true; }),
+                                      kite::DelayTime::create(seconds), kite::CallFunc::create([this] {
                                           if (shown == this) dismiss();
                                       })}));
     return true;

@@ -12,7 +12,8 @@ class LabelMenuItem;
 // A short message near the bottom of the screen in the theme's colours,
 // optionally with one action ("Undo"). One notice shows at a time: a new one
 // replaces the last. It goes after `seconds`, when its action is taken, or
-// at the next touch anywhere else (the user has moved on).
+// at the next touch anywhere else or key (the user has moved on). Ctrl+Z
+// takes the action from the keyboard while no text field has the focus.
 //
 //   Notice::show(scene, "Deleted \"Lunch\"", "Undo", [this] { ... });
 class Notice : public kite::Node {
@@ -46,4 +47,5 @@ private:
     std::function<void()> action;
     kite::LabelMenuItem* actionItem = nullptr;  // child of the notice's menu
     int touchObserver = -1;
+    bool armed = false;  // keys from before the notice showed are not the user's next action
 };

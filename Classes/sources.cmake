@@ -15,6 +15,7 @@ set(APP_SOURCES
   Classes/HomeSceneThemePreview.cpp
   Classes/HomeSceneTitlesInOut.cpp
   Classes/HomeSceneTitlesView.cpp
+  Classes/HomeSceneUndo.cpp
   Classes/MyMenu.cpp
   Classes/Notice.cpp
   Classes/OptionList.cpp

@@ -73,6 +73,7 @@ kite_add_test(home_scene_tests
           tests/app/HomeSceneTitlesInOutTest.cpp
           tests/app/NoticeTest.cpp
           tests/app/HomeSceneKeyboardTest.cpp
+          tests/app/HomeSceneUndoTest.cpp
   LIBS app kite_headless)
 # The tests compare the privacy entry's address with the configured one.
 target_compile_definitions(home_scene_tests PRIVATE ROTASELECT_PRIVACY_URL="${ROTASELECT_PRIVACY_URL}")

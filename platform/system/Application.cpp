@@ -95,6 +95,7 @@ bool Application::step()
 
 void Application::finish()
 {
+    onQuit();
     Director::getInstance()->reset();
     KeyValueStore::destroyInstance();
 }

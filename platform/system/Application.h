@@ -26,6 +26,9 @@ public:
     virtual void onEnterForeground() {}
     // A text file the user dropped on the window: its content and its name.
     virtual void onTextDropped(const std::string& /*text*/, const std::string& /*fileName*/) {}
+    // The loop is ending (window closed, quit asked for, the process told to
+    // stop): the last moment to keep what the user was doing.
+    virtual void onQuit() {}
 
     // Runs the frame loop on the platform backend until the director ends;
     // returns the process exit code.

@@ -168,6 +168,12 @@ void Harness::shutdown()
     KeyValueStore::destroyInstance();
 }
 
+void Harness::quit()
+{
+    if (Application* app = Application::getInstance()) app->onQuit();
+    shutdown();
+}
+
 void Harness::frame()
 {
     impl->platform->advanceClock(frameSeconds);

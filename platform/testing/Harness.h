@@ -53,6 +53,9 @@ public:
     // Ends the running app as a process end would (scene, director, store
     // state dropped; files kept), so a new launch reads everything again.
     void shutdown();
+    // Ends the app as closing its window does: the app's onQuit, then
+    // shutdown.
+    void quit();
 
     // Advances the clock in frames of 1/60 s (at least one frame).
     void advance(double seconds);

@@ -6,8 +6,10 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <tuple>
 
 #include "Database.h"
+#include "Notice.h"
 #include "OptionList.h"
 #include "OptionTitle.h"
 #include "SceneFixture.h"
@@ -417,6 +419,108 @@ TEST_F(HomeSceneListsTest, ADatabaseThatCannotBeReadIsKeptAsideAndTheAppWorksOn)
     EXPECT_EQ(scene()->getCurrentView(), HomeScene::enterTitleView);
     openLoad();
     EXPECT_EQ(rows(), std::vector<std::string>{"1. after"});
+}
+
+
+// The lists in the file, as (id, name, titles), straight from the database.
+std::vector<std::tuple<int, std::string, std::vector<std::string>>> listsInFile()
+{
+    std::vector<std::tuple<int, std::string, std::vector<std::string>>> out;
+    std::unique_ptr<kite::RefVector<OptionList>> lists(Database().getAllRecords());
+    for (OptionList* list : *lists) {
+        std::vector<std::string> titles;
+        for (OptionTitle* t : *list->getOptionTitleList()) titles.push_back(t->getTitle());
+        out.emplace_back(list->getId(), list->getTitle(), titles);
+    }
+    return out;
+}
+
+// A double-click on a delete icon deletes one list: the rows are rebuilt
+// after the first click, and the second lands on the row that moved up.
+TEST_F(HomeSceneListsTest, ADoubleClickOnADeleteIconDeletesOneList)
+{
+    addLists({{"a", {"1", "2"}}, {"b", {"3", "4"}}, {"c", {"5", "6"}}});
+    enterTitlesFor(3);
+    openLoad();
+    const kite::Vec2 icon = worldCentre(deleteIconOf("1. a"));
+    harness.tap(icon);
+    harness.tap(icon);
+    EXPECT_EQ(rows(), (std::vector<std::string>{"1. b", "2. c"}));
+    EXPECT_EQ(listsInFile().size(), 2u);
+
+    // A click a moment later is a click of its own.
+    harness.advance(1);
+    harness.tap(worldCentre(deleteIconOf("1. b")));
+    EXPECT_EQ(rows(), (std::vector<std::string>{"1. c"}));
+}
+
+// A press that began on a row before the rows were rebuilt (here by an
+// undo that puts a list back above it) does nothing when it ends on the
+// new rows.
+TEST_F(HomeSceneListsTest, APressFromBeforeARebuildDoesNothing)
+{
+    addLists({{"a", {"1", "2"}}, {"b", {"3", "4"}}});
+    std::unique_ptr<kite::RefVector<OptionList>> saved(Database().getAllRecords());
+    enterTitlesFor(3);
+    openLoad();
+    harness.tap(worldCentre(deleteIconOf("1. a")));
+    harness.advance(1);
+    const kite::Vec2 icon = worldCentre(deleteIconOf("1. b"));
+    harness.touchDown(icon);
+    harness.frame();
+    scene()->undoRemoveOptionList(saved->at(0));
+    ASSERT_EQ(rows(), (std::vector<std::string>{"1. a", "2. b"}));
+    harness.touchUp(icon);
+    harness.frame();
+    EXPECT_EQ(rows(), (std::vector<std::string>{"1. a", "2. b"}));
+    EXPECT_EQ(listsInFile().size(), 2u);
+}
+
+// A delete can be undone for 5 seconds: the list comes back with its id,
+// its titles and its place in the popup.
+TEST_F(HomeSceneListsTest, ADeleteCanBeUndoneAndTheListComesBackInItsPlace)
+{
+    addLists({{"a", {"1", "2"}}, {"Lunch \"today\"", {"Pizza", "Sushi", "Tacos"}}, {"c", {"5", "6"}}});
+    const auto before = listsInFile();
+    enterTitlesFor(3);
+    openLoad();
+    harness.tap(worldCentre(deleteIconOf("2. Lunch \"today\"")));
+    EXPECT_EQ(rows(), (std::vector<std::string>{"1. a", "2. c"}));
+    EXPECT_EQ(listsInFile().size(), 2u) << "the delete is in the file at once";
+
+    Notice* notice = Notice::current();
+    ASSERT_NE(notice, nullptr);
+    EXPECT_EQ(notice->getText(), "Deleted \"Lunch \"today\"\"");
+    EXPECT_EQ(notice->getActionText(), "Undo");
+    EXPECT_TRUE(shown(notice));
+    ASSERT_NE(notice->getActionItem(), nullptr);
+    harness.advance(4.5);
+    ASSERT_TRUE(shown(notice->getActionItem()));
+    harness.tap(worldCentre(notice->getActionItem()));
+    EXPECT_EQ(listsInFile(), before);
+    EXPECT_EQ(rows(), (std::vector<std::string>{"1. a", "2. Lunch \"today\"", "3. c"}));
+    EXPECT_EQ(Notice::current(), nullptr);
+
+    // After 5 seconds, or at the next action, the delete stands.
+    harness.advance(1);
+    harness.tap(worldCentre(deleteIconOf("3. c")));
+    ASSERT_NE(Notice::current(), nullptr);
+    harness.advance(5.1);
+    EXPECT_EQ(Notice::current(), nullptr);
+    harness.tap(worldCentre(deleteIconOf("1. a")));
+    ASSERT_NE(Notice::current(), nullptr);
+    harness.key(kite::KeyCode::Back);  // closes the popup
+    EXPECT_EQ(Notice::current(), nullptr);
+    harness.key(kite::KeyCode::Z, kite::KeyModifiers::Ctrl);
+    EXPECT_EQ(listsInFile().size(), 1u);
+
+    // Ctrl+Z is the keyboard's Undo while the notice shows.
+    openLoad();
+    harness.tap(worldCentre(deleteIconOf("1. Lunch \"today\"")));
+    EXPECT_TRUE(listsInFile().empty());
+    harness.key(kite::KeyCode::Z, kite::KeyModifiers::Ctrl);
+    EXPECT_EQ(listsInFile(), std::vector<decltype(before)::value_type>{before[1]});
+    EXPECT_EQ(rows(), (std::vector<std::string>{"1. Lunch \"today\""}));
 }
 
 }  // namespace
