@@ -11,3 +11,5 @@ kite_add_bench(wheel_fairness SOURCES bench/WheelFairness.cpp LIBS app kite_head
 kite_add_bench(first_frame_probe SOURCES bench/FirstFrameProbe.cpp LIBS app kite_sdl)
 kite_add_bench(startup_bench SOURCES bench/StartupBench.cpp LIBS kite_platform)
 add_dependencies(startup_bench first_frame_probe)
+# The real app's spin frames in a window against the machine's limit.
+kite_add_bench(spin_frame_bench SOURCES bench/SpinFrameBench.cpp LIBS app kite_sdl)
