@@ -30,13 +30,9 @@ kite::Label* makeLabel(const std::string& text, float size, kite::Color3B color,
 
 HistoryPanel* HistoryPanel::create(std::vector<Row> rows, std::function<void()> onClear)
 {
-    auto* panel = new (std::nothrow) HistoryPanel();
-    if (panel && panel->initWithRows(std::move(rows), std::move(onClear))) {
-        panel->autorelease();
-        return panel;
-    }
-    delete panel;
-    return nullptr;
+    return kite::createWith(new (std::nothrow) HistoryPanel(), [&](HistoryPanel& panel) {
+        return panel.initWithRows(std::move(rows), std::move(onClear));
+    });
 }
 
 bool HistoryPanel::initWithRows(std::vector<Row> allRows, std::function<void()> onClear)

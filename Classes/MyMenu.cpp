@@ -34,13 +34,8 @@ MyMenu* MyMenu::create(std::initializer_list<kite::MenuItem*> items)
 
 MyMenu* MyMenu::createWithArray(const std::vector<kite::MenuItem*>& items)
 {
-    auto* menu = new (std::nothrow) MyMenu();
-    if (menu && menu->initWithItems(items)) {
-        menu->autorelease();
-        return menu;
-    }
-    delete menu;
-    return nullptr;
+    return kite::createWith(new (std::nothrow) MyMenu(),
+                            [&](MyMenu& menu) { return menu.initWithItems(items); });
 }
 
 MyMenu::~MyMenu() = default;

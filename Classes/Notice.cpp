@@ -33,12 +33,10 @@ Notice* Notice::show(kite::Node* parent, const std::string& text, const std::str
 {
     if (!KITE_CHECK(parent != nullptr, "give Notice::show the layer to show it on")) return nullptr;
     dismiss();
-    auto* notice = new (std::nothrow) Notice();
-    if (!notice || !notice->initWithText(text, actionText, std::move(action), seconds)) {
-        delete notice;
-        return nullptr;
-    }
-    notice->autorelease();
+    Notice* notice = kite::createWith(new (std::nothrow) Notice(), [&](Notice& n) {
+        return n.initWithText(text, actionText, std::move(action), seconds);
+    });
+    if (!notice) return nullptr;
     parent->addChild(notice, 1000);
     shown = notice;
     return notice;

@@ -20,17 +20,6 @@ float clamp01(float t)
     return std::clamp(t, 0.0f, 1.0f);
 }
 
-template <class T>
-T* finish(T* action, bool ok)
-{
-    if (action && ok) {
-        action->autorelease();
-        return action;
-    }
-    delete action;
-    return nullptr;
-}
-
 bool validChildren(const std::vector<FiniteTimeAction*>& actions, const char* where)
 {
     for (FiniteTimeAction* a : actions) {
@@ -92,8 +81,7 @@ bool IntervalAction::isDone() const
 
 MoveTo* MoveTo::create(float seconds, const Vec2& position)
 {
-    auto* a = new (std::nothrow) MoveTo();
-    return finish(a, a && a->init(seconds, position));
+    return createWithInit(new (std::nothrow) MoveTo(), seconds, position);
 }
 
 bool MoveTo::init(float seconds, const Vec2& position)
@@ -115,8 +103,7 @@ void MoveTo::update(float progress)
 
 MoveBy* MoveBy::create(float seconds, const Vec2& delta)
 {
-    auto* a = new (std::nothrow) MoveBy();
-    return finish(a, a && a->init(seconds, delta));
+    return createWithInit(new (std::nothrow) MoveBy(), seconds, delta);
 }
 
 bool MoveBy::init(float seconds, const Vec2& by)
@@ -140,8 +127,7 @@ void MoveBy::update(float progress)
 
 RotateBy* RotateBy::create(float seconds, float degrees)
 {
-    auto* a = new (std::nothrow) RotateBy();
-    return finish(a, a && a->init(seconds, degrees));
+    return createWithInit(new (std::nothrow) RotateBy(), seconds, degrees);
 }
 
 bool RotateBy::init(float seconds, float degrees)
@@ -165,8 +151,7 @@ void RotateBy::update(float progress)
 
 FadeTo* FadeTo::create(float seconds, std::uint8_t opacity)
 {
-    auto* a = new (std::nothrow) FadeTo();
-    return finish(a, a && a->init(seconds, opacity));
+    return createWithInit(new (std::nothrow) FadeTo(), seconds, opacity);
 }
 
 bool FadeTo::init(float seconds, std::uint8_t opacity)
@@ -191,28 +176,24 @@ void FadeTo::update(float progress)
 
 FadeIn* FadeIn::create(float seconds)
 {
-    auto* a = new (std::nothrow) FadeIn();
-    return finish(a, a && a->init(seconds, 255));
+    return createWithInit(new (std::nothrow) FadeIn(), seconds, 255);
 }
 
 FadeOut* FadeOut::create(float seconds)
 {
-    auto* a = new (std::nothrow) FadeOut();
-    return finish(a, a && a->init(seconds, 0));
+    return createWithInit(new (std::nothrow) FadeOut(), seconds, 0);
 }
 
 DelayTime* DelayTime::create(float seconds)
 {
-    auto* a = new (std::nothrow) DelayTime();
-    return finish(a, a && a->init(seconds));
+    return createWithInit(new (std::nothrow) DelayTime(), seconds);
 }
 
 // --- CallFunc --------------------------------------------------------------
 
 CallFunc* CallFunc::create(std::function<void()> fn)
 {
-    auto* a = new (std::nothrow) CallFunc();
-    return finish(a, a && a->init(std::move(fn)));
+    return createWithInit(new (std::nothrow) CallFunc(), std::move(fn));
 }
 
 bool CallFunc::init(std::function<void()> function)
@@ -249,8 +230,7 @@ Sequence* Sequence::create(std::initializer_list<FiniteTimeAction*> list)
 
 Sequence* Sequence::create(const std::vector<FiniteTimeAction*>& list)
 {
-    auto* a = new (std::nothrow) Sequence();
-    return finish(a, a && a->init(list));
+    return createWithInit(new (std::nothrow) Sequence(), list);
 }
 
 bool Sequence::init(const std::vector<FiniteTimeAction*>& list)
@@ -310,8 +290,7 @@ Spawn* Spawn::create(std::initializer_list<FiniteTimeAction*> list)
 
 Spawn* Spawn::create(const std::vector<FiniteTimeAction*>& list)
 {
-    auto* a = new (std::nothrow) Spawn();
-    return finish(a, a && a->init(list));
+    return createWithInit(new (std::nothrow) Spawn(), list);
 }
 
 bool Spawn::init(const std::vector<FiniteTimeAction*>& list)
@@ -367,8 +346,7 @@ void Spawn::stop()
 
 Repeat* Repeat::create(FiniteTimeAction* action, unsigned int times)
 {
-    auto* a = new (std::nothrow) Repeat();
-    return finish(a, a && a->init(action, times));
+    return createWithInit(new (std::nothrow) Repeat(), action, times);
 }
 
 bool Repeat::init(FiniteTimeAction* action, unsigned int count)
@@ -446,9 +424,10 @@ void EaseAction::stop()
 
 EaseIn* EaseIn::create(IntervalAction* action, float rate)
 {
-    auto* a = new (std::nothrow) EaseIn();
-    if (a) a->rate = rate;
-    return finish(a, a && a->initWithAction(action));
+    return createWith(new (std::nothrow) EaseIn(), [&](EaseIn& a) {
+        a.rate = rate;
+        return a.initWithAction(action);
+    });
 }
 
 float EaseIn::ease(float t) const
@@ -458,9 +437,10 @@ float EaseIn::ease(float t) const
 
 EaseOut* EaseOut::create(IntervalAction* action, float rate)
 {
-    auto* a = new (std::nothrow) EaseOut();
-    if (a) a->rate = rate;
-    return finish(a, a && a->initWithAction(action));
+    return createWith(new (std::nothrow) EaseOut(), [&](EaseOut& a) {
+        a.rate = rate;
+        return a.initWithAction(action);
+    });
 }
 
 float EaseOut::ease(float t) const
@@ -470,14 +450,13 @@ float EaseOut::ease(float t) const
 
 EaseBezier* EaseBezier::create(IntervalAction* action, float p0, float p1, float p2, float p3)
 {
-    auto* a = new (std::nothrow) EaseBezier();
-    if (a) {
-        a->p0 = p0;
-        a->p1 = p1;
-        a->p2 = p2;
-        a->p3 = p3;
-    }
-    return finish(a, a && a->initWithAction(action));
+    return createWith(new (std::nothrow) EaseBezier(), [&](EaseBezier& a) {
+        a.p0 = p0;
+        a.p1 = p1;
+        a.p2 = p2;
+        a.p3 = p3;
+        return a.initWithAction(action);
+    });
 }
 
 float EaseBezier::ease(float t) const

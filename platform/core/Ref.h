@@ -39,21 +39,36 @@ public:
     static std::size_t pending();
 };
 
-// Two-phase creation: allocate, construct, `init(args...)`; on failure delete
-// and return null; on success autorelease and return the object.
-template <class T, class... Args>
-T* createWithInit(T* object, Args&&... args)
+// Two-phase creation, the one way every engine and app class is made:
+//
+//     return createWith(new (std::nothrow) Sprite(), [&](Sprite& s) { return s.initWithFile(file); });
+//
+// `init` runs on the new object; on success the object is autoreleased and
+// returned, on failure (or when the allocation failed) the creator's
+// reference is released, which destroys it, and null is returned. Releasing
+// rather than deleting works with the protected destructors, and leaves
+// alone an object that `init` had already handed to someone who retained it.
+template <class T, class Init>
+[[nodiscard]] T* createWith(T* object, Init&& init)
 {
-    if (object && object->init(std::forward<Args>(args)...)) {
-        object->autorelease();
-        return object;
+    if (!object) return nullptr;
+    if (!init(*object)) {
+        object->release();
+        return nullptr;
     }
-    delete object;
-    return nullptr;
+    object->autorelease();
+    return object;
+}
+
+// The same for a class whose init is called `init`.
+template <class T, class... Args>
+[[nodiscard]] T* createWithInit(T* object, Args&&... args)
+{
+    return createWith(object, [&](T& o) { return o.init(std::forward<Args>(args)...); });
 }
 
 template <class T, class... Args>
-T* create(Args&&... args)
+[[nodiscard]] T* create(Args&&... args)
 {
     return createWithInit(new (std::nothrow) T(), std::forward<Args>(args)...);
 }

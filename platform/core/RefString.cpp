@@ -8,10 +8,10 @@ namespace kite {
 
 RefString* RefString::create(std::string text)
 {
-    auto* object = new RefString();
-    object->text = std::move(text);
-    object->autorelease();
-    return object;
+    return createWith(new (std::nothrow) RefString(), [&](RefString& object) {
+        object.text = std::move(text);
+        return true;
+    });
 }
 
 RefString* RefString::createWithFormat(const char* format, ...)

@@ -5,32 +5,28 @@
 namespace kite {
 
 namespace {
-template <class T>
-T* made(T* listener)
-{
-    if (listener) listener->autorelease();
-    return listener;
-}
+// Listeners need no more than their constructor.
+constexpr auto nothingMore = [](EventListener&) { return true; };
 }  // namespace
 
 TouchListener* TouchListener::create()
 {
-    return made(new (std::nothrow) TouchListener());
+    return createWith(new (std::nothrow) TouchListener(), nothingMore);
 }
 
 KeyListener* KeyListener::create()
 {
-    return made(new (std::nothrow) KeyListener());
+    return createWith(new (std::nothrow) KeyListener(), nothingMore);
 }
 
 MouseScrollListener* MouseScrollListener::create()
 {
-    return made(new (std::nothrow) MouseScrollListener());
+    return createWith(new (std::nothrow) MouseScrollListener(), nothingMore);
 }
 
 HoverListener* HoverListener::create()
 {
-    return made(new (std::nothrow) HoverListener());
+    return createWith(new (std::nothrow) HoverListener(), nothingMore);
 }
 
 }  // namespace kite

@@ -6,12 +6,11 @@ namespace kite {
 
 Touch* Touch::create(int id, const Vec2& location)
 {
-    auto* touch = new (std::nothrow) Touch();
-    if (!touch) return nullptr;
-    touch->id = id;
-    touch->location = touch->previous = touch->start = location;
-    touch->autorelease();
-    return touch;
+    return createWith(new (std::nothrow) Touch(), [&](Touch& touch) {
+        touch.id = id;
+        touch.location = touch.previous = touch.start = location;
+        return true;
+    });
 }
 
 }  // namespace kite

@@ -7,13 +7,7 @@ namespace kite {
 
 ColorLayer* ColorLayer::create()
 {
-    auto* object = new (std::nothrow) ColorLayer();
-    if (object && object->init()) {
-        object->autorelease();
-        return object;
-    }
-    delete object;
-    return nullptr;
+    return createWithInit(new (std::nothrow) ColorLayer());
 }
 
 ColorLayer* ColorLayer::create(const Color4B& color)
@@ -24,13 +18,8 @@ ColorLayer* ColorLayer::create(const Color4B& color)
 
 ColorLayer* ColorLayer::create(const Color4B& color, float width, float height)
 {
-    auto* layer = new (std::nothrow) ColorLayer();
-    if (layer && layer->initWithColor(color, width, height)) {
-        layer->autorelease();
-        return layer;
-    }
-    delete layer;
-    return nullptr;
+    return createWith(new (std::nothrow) ColorLayer(),
+                      [&](ColorLayer& layer) { return layer.initWithColor(color, width, height); });
 }
 
 bool ColorLayer::init()

@@ -24,14 +24,10 @@ constexpr float minVertexSpacing = 1.0f;
 
 DrawNode* DrawNode::create(float lineWidth)
 {
-    auto* node = new (std::nothrow) DrawNode();
-    if (node && node->init()) {
-        node->defaultLineWidth = lineWidth;
-        node->autorelease();
-        return node;
-    }
-    delete node;
-    return nullptr;
+    return createWith(new (std::nothrow) DrawNode(), [&](DrawNode& node) {
+        node.defaultLineWidth = lineWidth;
+        return node.init();
+    });
 }
 
 bool DrawNode::init()

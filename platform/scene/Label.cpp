@@ -148,24 +148,13 @@ void Label::refreshAll()
 
 Label* Label::create()
 {
-    auto* label = new (std::nothrow) Label();
-    if (label && label->init()) {
-        label->autorelease();
-        return label;
-    }
-    delete label;
-    return nullptr;
+    return createWithInit(new (std::nothrow) Label());
 }
 
 Label* Label::createWithSystemFont(const std::string& text, const std::string& font, float size)
 {
-    auto* label = new (std::nothrow) Label();
-    if (label && label->initWithFont(text, font, size)) {
-        label->autorelease();
-        return label;
-    }
-    delete label;
-    return nullptr;
+    return createWith(new (std::nothrow) Label(),
+                      [&](Label& label) { return label.initWithFont(text, font, size); });
 }
 
 Label* Label::createWithTTF(const std::string& text, const std::string& fontFile, float size)

@@ -8,13 +8,7 @@ namespace kite {
 
 Layer* Layer::create()
 {
-    auto* object = new (std::nothrow) Layer();
-    if (object && object->init()) {
-        object->autorelease();
-        return object;
-    }
-    delete object;
-    return nullptr;
+    return createWithInit(new (std::nothrow) Layer());
 }
 
 Layer::Layer() = default;

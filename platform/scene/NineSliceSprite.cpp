@@ -8,24 +8,13 @@ namespace kite {
 
 NineSliceSprite* NineSliceSprite::create()
 {
-    auto* object = new (std::nothrow) NineSliceSprite();
-    if (object && object->init()) {
-        object->autorelease();
-        return object;
-    }
-    delete object;
-    return nullptr;
+    return createWithInit(new (std::nothrow) NineSliceSprite());
 }
 
 NineSliceSprite* NineSliceSprite::create(const std::string& file, const Rect& insets)
 {
-    auto* sprite = new (std::nothrow) NineSliceSprite();
-    if (sprite && sprite->initWithFile(file, insets)) {
-        sprite->autorelease();
-        return sprite;
-    }
-    delete sprite;
-    return nullptr;
+    return createWith(new (std::nothrow) NineSliceSprite(),
+                      [&](NineSliceSprite& sprite) { return sprite.initWithFile(file, insets); });
 }
 
 NineSliceSprite::NineSliceSprite() = default;

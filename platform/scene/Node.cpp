@@ -34,13 +34,7 @@ float pixelScaleOf(const AffineTransform& t)
 
 Node* Node::create()
 {
-    auto* object = new (std::nothrow) Node();
-    if (object && object->init()) {
-        object->autorelease();
-        return object;
-    }
-    delete object;
-    return nullptr;
+    return createWithInit(new (std::nothrow) Node());
 }
 
 Node::Node() = default;

@@ -6,13 +6,7 @@ namespace kite {
 
 Scene* Scene::create()
 {
-    auto* object = new (std::nothrow) Scene();
-    if (object && object->init()) {
-        object->autorelease();
-        return object;
-    }
-    delete object;
-    return nullptr;
+    return createWithInit(new (std::nothrow) Scene());
 }
 
 bool Scene::init()

@@ -6,24 +6,12 @@ namespace kite {
 
 Sprite* Sprite::create()
 {
-    auto* object = new (std::nothrow) Sprite();
-    if (object && object->init()) {
-        object->autorelease();
-        return object;
-    }
-    delete object;
-    return nullptr;
+    return createWithInit(new (std::nothrow) Sprite());
 }
 
 Sprite* Sprite::create(const std::string& file)
 {
-    auto* sprite = new (std::nothrow) Sprite();
-    if (sprite && sprite->initWithFile(file)) {
-        sprite->autorelease();
-        return sprite;
-    }
-    delete sprite;
-    return nullptr;
+    return createWith(new (std::nothrow) Sprite(), [&](Sprite& sprite) { return sprite.initWithFile(file); });
 }
 
 Sprite::Sprite() = default;

@@ -20,13 +20,12 @@ RenderView* RenderView::create(const std::string& name)
         KITE_LOG_ERROR("Window: the window \"%s\" could not be made", name.c_str());
         return nullptr;
     }
-    auto* view = new (std::nothrow) RenderView();
-    if (!view) return nullptr;
-    view->name = name;
-    view->renderer = platform->getRenderer();
-    view->setFrameSize(platform->getFramePixels());
-    view->autorelease();
-    return view;
+    return createWith(new (std::nothrow) RenderView(), [&](RenderView& view) {
+        view.name = name;
+        view.renderer = platform->getRenderer();
+        view.setFrameSize(platform->getFramePixels());
+        return true;
+    });
 }
 
 void RenderView::setFrameSize(const Size& pixels)

@@ -24,13 +24,7 @@ Menu* Menu::create(std::initializer_list<MenuItem*> items)
 
 Menu* Menu::createWithItems(const std::vector<MenuItem*>& items)
 {
-    auto* menu = new (std::nothrow) Menu();
-    if (menu && menu->initWithItems(items)) {
-        menu->autorelease();
-        return menu;
-    }
-    delete menu;
-    return nullptr;
+    return createWith(new (std::nothrow) Menu(), [&](Menu& menu) { return menu.initWithItems(items); });
 }
 
 bool Menu::init()

@@ -58,13 +58,9 @@ void MenuItem::setHovered(bool value)
 ImageMenuItem* ImageMenuItem::create(const std::string& normalImage, const std::string& selectedImage,
                                      Callback callback)
 {
-    auto* item = new (std::nothrow) ImageMenuItem();
-    if (item && item->initWithImages(normalImage, selectedImage, std::move(callback))) {
-        item->autorelease();
-        return item;
-    }
-    delete item;
-    return nullptr;
+    return createWith(new (std::nothrow) ImageMenuItem(), [&](ImageMenuItem& item) {
+        return item.initWithImages(normalImage, selectedImage, std::move(callback));
+    });
 }
 
 bool ImageMenuItem::initWithImages(const std::string& normalImage, const std::string& selectedImage,
@@ -123,13 +119,8 @@ void ImageMenuItem::unselected()
 
 LabelMenuItem* LabelMenuItem::create(Label* label, Callback callback)
 {
-    auto* item = new (std::nothrow) LabelMenuItem();
-    if (item && item->initWithLabel(label, std::move(callback))) {
-        item->autorelease();
-        return item;
-    }
-    delete item;
-    return nullptr;
+    return createWith(new (std::nothrow) LabelMenuItem(),
+                      [&](LabelMenuItem& item) { return item.initWithLabel(label, std::move(callback)); });
 }
 
 bool LabelMenuItem::initWithLabel(Label* textLabel, Callback cb)

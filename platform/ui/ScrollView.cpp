@@ -74,13 +74,8 @@ struct ScrollView::Impl {
 
 ScrollView* ScrollView::create(const Size& size, Node* content)
 {
-    auto* view = new (std::nothrow) ScrollView();
-    if (view && view->initWithViewSize(size, content)) {
-        view->autorelease();
-        return view;
-    }
-    delete view;
-    return nullptr;
+    return createWith(new (std::nothrow) ScrollView(),
+                      [&](ScrollView& view) { return view.initWithViewSize(size, content); });
 }
 
 ScrollView::~ScrollView()

@@ -41,13 +41,8 @@ struct TableView::Impl {
 
 TableView* TableView::create(TableViewDataSource* source, const Size& size)
 {
-    auto* table = new (std::nothrow) TableView();
-    if (table && table->initWithSource(source, size)) {
-        table->autorelease();
-        return table;
-    }
-    delete table;
-    return nullptr;
+    return createWith(new (std::nothrow) TableView(),
+                      [&](TableView& table) { return table.initWithSource(source, size); });
 }
 
 TableView::~TableView()

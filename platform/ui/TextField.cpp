@@ -208,13 +208,8 @@ struct TextField::Impl {
 
 TextField* TextField::create(const Size& size, NineSliceSprite* background)
 {
-    auto* field = new (std::nothrow) TextField();
-    if (field && field->initWithSize(size, background)) {
-        field->autorelease();
-        return field;
-    }
-    delete field;
-    return nullptr;
+    return createWith(new (std::nothrow) TextField(),
+                      [&](TextField& field) { return field.initWithSize(size, background); });
 }
 
 TextField::TextField() = default;

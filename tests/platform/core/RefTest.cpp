@@ -8,9 +8,14 @@
 using namespace kite;
 
 namespace {
+// Its destructor is protected, as every engine class's is: only releasing
+// the last reference destroys it.
 struct Probe : Ref {
     static Probe* create(bool ok = true) { return createWithInit(new Probe(), ok); }
     bool init(bool ok) { return ok; }
+
+protected:
+    ~Probe() override = default;
 };
 }  // namespace
 
@@ -23,6 +28,24 @@ TEST(Ref, TwoPhaseCreationAutoreleasesOrGivesNothing)
     ASSERT_NE(p, nullptr);
     EXPECT_EQ(AutoreleasePool::pending(), 1u);
     AutoreleasePool::drain();
+    EXPECT_EQ(Ref::liveCount(), before);
+}
+
+// A failed init gives up the creator's reference only: an object that init
+// had already handed to a holder stays alive for it.
+TEST(Ref, AFailedInitReleasesOnlyTheCreatorsReference)
+{
+    long before = Ref::liveCount();
+    RefPtr<Probe> kept;
+    Probe* made = createWith(new Probe(), [&](Probe& p) {
+        kept = &p;
+        return false;
+    });
+    EXPECT_EQ(made, nullptr);
+    ASSERT_NE(kept, nullptr);
+    EXPECT_EQ(kept->getReferenceCount(), 1u);
+    EXPECT_EQ(AutoreleasePool::pending(), 0u);
+    kept = nullptr;
     EXPECT_EQ(Ref::liveCount(), before);
 }
 
