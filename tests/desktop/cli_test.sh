@@ -25,6 +25,8 @@ run quiet "$app"
 [ "$(rc quiet)" = 0 ] || fail "default run exited $(rc quiet)"
 grep -q 'showHomeView' "$work/quiet.err" && fail "default run printed debug lines: $(head -3 "$work/quiet.err")"
 [ -s "$work/quiet.out" ] && fail "default run wrote to standard output"
+# From the build tree the program finds the source tree's assets.
+grep -E '^(Image: |AudioEngine: sound file|Label: )' "$work/quiet.err" && fail "the build tree's program misses assets"
 
 for how in verbose variable; do
   if [ $how = verbose ]; then run $how "$app" --verbose; else run $how env ROTASELECT_LOG=debug "$app"; fi
