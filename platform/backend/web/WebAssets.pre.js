@@ -44,6 +44,33 @@ var KiteAssets = {
   }
 };
 
+// Once the app is up and the page idle, the theme chooser's pictures come
+// in the background, so opening the chooser does not wait for five
+// requests; not on a connection that asks to save data.
+KiteAssets.prefetchChooser = function() {
+  if (navigator.connection && navigator.connection.saveData) return;
+  var names = Object.keys(KiteAssets.index).filter(function(name) {
+    var parts = name.split('/');
+    return parts.length === 3 && parts[0] === 'images' && parts[2] === 'theme-selection.png';
+  });
+  names.forEach(function(name) {
+    try {
+      if (FS.analyzePath(KiteAssets.root + name).exists) return;
+    } catch (e) {}
+    fetch(KiteAssets.url(name)).then(function(response) {
+      return response.ok ? response.arrayBuffer() : null;
+    }).then(function(buffer) {
+      if (buffer && !FS.analyzePath(KiteAssets.root + name).exists) KiteAssets.put(name, new Uint8Array(buffer));
+    }).catch(function() {});
+  });
+};
+if (typeof window !== 'undefined' && window.rotaselect && window.rotaselect.ready) {
+  window.rotaselect.ready.then(function() {
+    var later = window.requestIdleCallback || function(f) { setTimeout(f, 1000); };
+    setTimeout(function() { later(KiteAssets.prefetchChooser); }, 2000);
+  });
+}
+
 Module['preRun'] = Module['preRun'] || [];
 Module['preRun'].push(function() {
   FS.mkdirTree(KiteAssets.root);

@@ -54,7 +54,9 @@ void WebStorage::reportFailure()
     KITE_LOG_WARNING("WebStorage: the browser's storage is %s; Rotaselect runs in memory and keeps no changes "
                      "after this page closes",
                      reason().c_str());
-    kite_web_show_notice("Storage is not available: your changes are kept only until this page closes.");
+    const bool full = reason().compare(0, 4, "full") == 0;
+    kite_web_show_notice(full ? "Storage is full: your changes are kept only until this page closes."
+                              : "Storage is not available: your changes are kept only until this page closes.");
 }
 
 void WebStorage::endOfFrame()
