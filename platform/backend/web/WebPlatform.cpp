@@ -5,6 +5,8 @@
 #include <cstdlib>
 
 #include "backend/web/WebAssets.h"
+#include "backend/web/WebAudio.h"
+#include "backend/web/WebGraphics.h"
 #include "backend/web/WebStorage.h"
 #include "core/Log.h"
 #include "input/EventDispatcher.h"
@@ -16,22 +18,6 @@
 #include "system/WebOpener.h"
 #include "ui/TextField.h"
 
-#if __has_include("backend/web/WebGraphics.h")
-#include "backend/web/WebGraphics.h"
-#else
-namespace kite {
-std::unique_ptr<Renderer> createWebGlRenderer(const std::string& canvasSelector);
-void installWebImages();
-void installWebFonts();
-}  // namespace kite
-#endif
-#if __has_include("backend/web/WebAudio.h")
-#include "backend/web/WebAudio.h"
-#else
-namespace kite {
-void installWebAudio();
-}  // namespace kite
-#endif
 
 // The page's side (WebPlatform.lib.js).
 extern "C" {
