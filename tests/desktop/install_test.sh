@@ -48,7 +48,9 @@ done
 # from an unrelated folder; its messages in $work/<name>.err.
 run() {
   local name="$1"; shift
-  (cd / && env -u ROTASELECT_LOG XDG_DATA_HOME="$work/home-$name" SDL_VIDEODRIVER=offscreen \
+  local wrap=()
+  [ "${1:-}" = hide ] && { wrap=(hide); shift; }
+  (cd / && "${wrap[@]}" env -u ROTASELECT_LOG XDG_DATA_HOME="$work/home-$name" SDL_VIDEODRIVER=offscreen \
     SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}" ROTASELECT_QUIT_AFTER_FRAMES=5 \
     ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0" "$@" "$root/bin/rotaselect" 2>"$work/$name.err")
   echo $? >"$work/$name.rc"
@@ -58,6 +60,18 @@ missing() { grep -E '^(Image: |AudioEngine: sound file|Label: )' "$work/$1.err";
 run beside XDG_DATA_DIRS=/nonexistent
 [ "$(cat "$work/beside.rc")" = 0 ] || fail "the moved program exited $(cat "$work/beside.rc")"
 missing beside && fail "the moved program did not find its assets beside it"
+
+# The same with the source tree gone (an empty folder mounted over it in a
+# mount namespace of its own, where the system allows one).
+mkdir -p "$work/empty"
+if unshare -rm true 2>/dev/null; then
+  hide() { unshare -rm sh -c 'mount --bind "$0" "$1" && shift && exec "$@"' "$work/empty" "$src" "$@"; }
+  run hidden hide XDG_DATA_DIRS=/nonexistent
+  [ "$(cat "$work/hidden.rc")" = 0 ] || fail "with the source tree gone the program exited $(cat "$work/hidden.rc")"
+  missing hidden && fail "with the source tree gone the program did not find its assets"
+else
+  echo "note: no mount namespace here; the run with the source tree gone is left out"
+fi
 
 mkdir -p "$work/xdg"
 mv "$root/share/rotaselect" "$work/xdg/rotaselect"
