@@ -13,6 +13,7 @@
 #include "scene/Scene.h"
 #include "store/KeyValueStore.h"
 #include "system/Director.h"
+#include "system/RenderView.h"
 
 namespace {
 
@@ -31,6 +32,12 @@ constexpr float maxOffsetShare = 0.49f;
 const float maxLabelHeight =
     2 * std::sqrt(wedgeRadius * wedgeRadius - labelRadius * labelRadius) - 8;
 constexpr int arrowTag = 200;
+// Sectors narrower than this, or label text smaller than this on screen,
+// cannot be read on the wheel itself: the loupe shows them.
+constexpr float minReadableSector = 3;
+constexpr float minReadablePixels = 8;
+// The loupe's middle, just under the pointer's flap.
+constexpr float loupeY = 470;
 
 // Label style by option count (not sector count).
 struct LabelStyle {
@@ -146,6 +153,7 @@ Wheel::Wheel(int optionCount, kite::RefVector<WheelItem>* items)
 
     const float s = 360.0f / static_cast<float>(sectorCount);
     const LabelStyle style = labelStyleFor(optionCount);
+    std::vector<kite::Color4F> wedgeColours;
     // Past 360 sectors the style's offset alone would put each title in
     // the next sector, so the text nearest the pointer would not be the result.
     const float offset = std::min(style.angleOffset, maxOffsetShare * s);
@@ -162,6 +170,7 @@ Wheel::Wheel(int optionCount, kite::RefVector<WheelItem>* items)
             colorIndex = (ui + 1) % colorCount;
         }
 
+        wedgeColours.push_back(colorList[colorIndex]);
         kite::DrawNode* wedge = kite::DrawNode::create();
         drawSector(wedge, {0, 0}, wedgeRadius, s, colorList[colorIndex], 0, kite::Color4F::white(),
                    wedgeSegments);
@@ -206,6 +215,21 @@ Wheel::Wheel(int optionCount, kite::RefVector<WheelItem>* items)
 
     borderTolerance = 2.0f;
 
+    // Sector k lies on wedge k + 1.
+    for (int k = 0; k < sectorCount; ++k) {
+        sectorColours.push_back(wedgeColours[static_cast<std::size_t>((k + 1) % sectorCount)]);
+    }
+    // Thin sectors get a magnifier under the pointer: below 3 degrees, or
+    // when the style's font is too small on this screen to read.
+    const kite::RenderView* view = kite::Director::getInstance()->getRenderView();
+    const float pixelsPerUnit = view ? view->getScaleX() : 1.0f;
+    if (s < minReadableSector || style.fontSize * pixelsPerUnit < minReadablePixels) {
+        loupe = WheelLoupe::create();
+        loupe->setPosition(0, loupeY);
+        addChild(loupe);
+        updateLoupe();
+    }
+
     // Wedges and labels never change while the wheel turns (only label
     // colours between spins): they are drawn once into a texture and the
     // whole layer turns with it. Drawing 999 wedges every frame is too slow.
@@ -213,6 +237,19 @@ Wheel::Wheel(int optionCount, kite::RefVector<WheelItem>* items)
 }
 
 Wheel::~Wheel() = default;
+
+void Wheel::updateLoupe()
+{
+    if (loupe) loupe->showAround(sectorAt(getRotation()), wheelLayer, sectorColours);
+}
+
+// The loupe follows the wheel as drawn: after this frame's touches and
+// actions have turned it.
+void Wheel::visit(kite::Renderer& renderer, const kite::AffineTransform& parentToPixels)
+{
+    updateLoupe();
+    Layer::visit(renderer, parentToPixels);
+}
 
 void Wheel::onExit()
 {

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "WheelItem.h"
+#include "WheelLoupe.h"
 #include "core/Color.h"
 #include "core/Geometry.h"
 #include "core/RefPtr.h"
@@ -41,6 +42,7 @@ public:
     ~Wheel() override;
 
     void onExit() override;
+    void visit(kite::Renderer& renderer, const kite::AffineTransform& parentToPixels) override;
     bool onTouchBegan(kite::Touch* touch, kite::Event* event) override;
     void onTouchMoved(kite::Touch* touch, kite::Event* event) override;
     void onTouchEnded(kite::Touch* touch, kite::Event* event) override;
@@ -98,6 +100,14 @@ public:
     // so it can run after the wheel is gone.
     static void winSoundCallback();
 
+    // The magnifier under the pointer, on wheels whose sectors are too thin
+    // to read (null otherwise), and the step that puts it on the sector
+    // under the pointer (run as the wheel is drawn).
+    WheelLoupe* getLoupe() const { return loupe; }
+    void updateLoupe();
+    // The wedge colour each sector shows.
+    const std::vector<kite::Color4F>& getSectorColours() const { return sectorColours; }
+
     int getSectorCount() const { return sectorCount; }
     int getOptionCount() const { return optionCount; }
 
@@ -138,4 +148,6 @@ private:
     float touchStartAngle = 0;
 
     bool holdsCreatorReference = true;
+    std::vector<kite::Color4F> sectorColours;
+    WheelLoupe* loupe = nullptr;  // held by the display tree
 };

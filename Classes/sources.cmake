@@ -24,4 +24,5 @@ set(APP_SOURCES
   Classes/ThemeCell.cpp
   Classes/TitleText.cpp
   Classes/Wheel.cpp
-  Classes/WheelItem.cpp)
+  Classes/WheelItem.cpp
+  Classes/WheelLoupe.cpp)

@@ -84,6 +84,34 @@ BENCHMARK(spinFrame)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
+// A spin frame of a 999-option wheel, whose loupe shows new sectors every
+// frame (the wheel turns 0.9 degrees, two and a half sectors), against the
+// same frame with the wheel rocking inside one sector (the loupe has
+// nothing to change, the turned wheel costs the same to draw). The
+// difference is the loupe's cost, to be held under 1 ms.
+void loupeFrame(benchmark::State& state)
+{
+    const bool moving = state.range(0) != 0;
+    Stage stage;
+    kite::RefVector<WheelItem> items;
+    WheelBenchApp::fillItems(items, 999);
+    Wheel* wheel = stage.addWheel(999, items);
+    stage.harness.frame();
+    // The middle of sector 125, well off the axes.
+    const float middle = -125.5f * 360.0f / 999.0f;
+    float rotation = middle;
+    bool rock = false;
+    for (auto _ : state) {
+        rock = !rock;
+        rotation = moving ? rotation - 0.9f : middle + (rock ? 0.05f : -0.05f);
+        wheel->getWheelLayer()->setRotation(rotation);
+        stage.harness.frame();
+    }
+    state.SetLabel(moving ? "loupe follows" : "loupe still");
+    wheel->removeFromParent();
+}
+BENCHMARK(loupeFrame)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 // Colouring every label by its option's status, as a replay does; with the
 // second argument, also the frame that redraws the cached wheel.
 void recolourLabels(benchmark::State& state)

@@ -51,6 +51,7 @@ kite_add_test(database_tests
   LIBS app)
 kite_add_test(wheel_tests
   SOURCES tests/app/WheelTest.cpp tests/app/WheelSpinTest.cpp tests/app/WheelFlapTest.cpp
+          tests/app/WheelLoupeTest.cpp
   LIBS app kite_headless)
 kite_add_test(title_table_tests
   SOURCES tests/app/EnterTitleTableViewTest.cpp
