@@ -22,9 +22,9 @@ namespace {
 // Room between a control and its ring, the ring's corner radius and widths,
 // in design units.
 constexpr float RingGap = 10;
-constexpr float RingRadius = 22;
-constexpr float BandWidth = 7;
-constexpr float EdgeWidth = 3;
+constexpr float RingRadius = 26;
+constexpr float BandWidth = 9;
+constexpr float EdgeWidth = 4;
 constexpr int CornerSegments = 8;
 
 // The control's area in world coordinates.

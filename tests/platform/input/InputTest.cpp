@@ -475,6 +475,16 @@ TEST_F(Dispatch, TheTopmostHoverListenerUnderThePointTakesTheHoverAndShapesThePo
         EXPECT_EQ(harness->platform().getCursor(), step.cursor);
         EXPECT_EQ(takeLog(), step.log);
     }
+    // A press dragged from the button to the field: once let go, the hover
+    // is worked out where the button came up.
+    harness->hover(Vec2(150, 150));
+    takeLog();
+    harness->touchDown(Vec2(150, 150));
+    harness->touchMove(Vec2(300, 300));
+    harness->touchUp(Vec2(300, 300));
+    EXPECT_EQ(harness->platform().getCursor(), Platform::Cursor::IBeam);
+    EXPECT_EQ(takeLog(), (Log{"button left"}));
+
     harness->mouseLeave();
     EXPECT_EQ(harness->platform().getCursor(), Platform::Cursor::Arrow);
     EXPECT_EQ(takeLog(), (Log{"field left"}));
