@@ -109,3 +109,7 @@ target_link_libraries(gfx_reference PRIVATE kite_headless)
 target_compile_definitions(gfx_reference PRIVATE ROTASELECT_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
 add_test(NAME desktop_install
   COMMAND bash ${CMAKE_SOURCE_DIR}/tests/desktop/install_test.sh ${CMAKE_BINARY_DIR} ${CMAKE_SOURCE_DIR})
+kite_add_test(sdl_window_tests
+  SOURCES tests/platform/backend/SdlWindowTest.cpp
+  LIBS kite_sdl kite_platform)
+target_link_libraries(sdl_window_tests PRIVATE PkgConfig::SDL2)
