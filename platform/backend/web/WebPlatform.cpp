@@ -22,6 +22,7 @@
 // The page's side (WebPlatform.lib.js).
 extern "C" {
 int kite_web_setup(const char* canvasSelector);
+int kite_web_fit_canvas();
 int kite_web_canvas_width();
 int kite_web_canvas_height();
 void kite_web_keep_history();
@@ -133,11 +134,13 @@ double WebPlatform::now()
 void WebPlatform::pollEvents()
 {
     // Input arrives as it happens (see touch, key, ...); a resize waits for
-    // the frame, so one frame draws the new size once.
+    // the frame, which resizes the canvas and draws it in one go.
     if (resizePending) {
         resizePending = false;
-        if (RenderView* view = Director::getInstance()->getRenderView()) view->setFrameSize(getFramePixels());
-        Director::getInstance()->requestRedraw();
+        if (kite_web_fit_canvas()) {
+            if (RenderView* view = Director::getInstance()->getRenderView()) view->setFrameSize(getFramePixels());
+            Director::getInstance()->requestRedraw();
+        }
     }
 }
 

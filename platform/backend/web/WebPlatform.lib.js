@@ -253,9 +253,9 @@ mergeInto(LibraryManager.library, {
       if (KiteWeb.editing && document.activeElement !== KiteWeb.input) KiteWeb.input.focus();
     });
 
-    var resized = function() {
-      if (KiteWeb.fitCanvas()) KiteWeb.call('kite_web_resized');
-    };
+    // The new size is applied in the next frame, which draws it at once: a
+    // canvas resized here would show blank until then.
+    var resized = function() { KiteWeb.call('kite_web_resized'); };
     window.addEventListener('resize', resized);
     if (window.visualViewport) window.visualViewport.addEventListener('resize', resized);
     if (window.ResizeObserver) new ResizeObserver(resized).observe(canvas);
@@ -282,6 +282,9 @@ mergeInto(LibraryManager.library, {
     KiteWeb.historyPushed = true;
     return 1;
   },
+
+  kite_web_fit_canvas__deps: ['$KiteWeb'],
+  kite_web_fit_canvas: function() { return KiteWeb.canvas && KiteWeb.fitCanvas() ? 1 : 0; },
 
   kite_web_canvas_width__deps: ['$KiteWeb'],
   kite_web_canvas_width: function() { return KiteWeb.canvas ? KiteWeb.canvas.width : 0; },
