@@ -393,7 +393,7 @@ void EventDispatcher::touchEnded(int id, const Vec2& location)
     keep->owners.clear();
     keep->deliver(touch, owners, Impl::Phase::Ended, false);
     // A mouse button let go: the pointer is where the touch ended.
-    if (keep->pointerInside) keep->pointer = location;
+    if (keep->pointerInside && id != KeyboardTouchId) keep->pointer = location;
     if (keep->pointerInside && !keep->touch) keep->hover(keep->pointer);
 }
 

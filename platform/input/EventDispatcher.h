@@ -65,6 +65,10 @@ public:
     // The modifiers held with the key being delivered (None outside a key event).
     KeyModifiers getKeyModifiers() const;
 
+    // The id of presses the keyboard makes (Enter on a button): they do not
+    // move the mouse pointer.
+    static constexpr int KeyboardTouchId = 1000;
+
     // Makes `owner` the only owner of a touch: every other listener that
     // claimed it gets onTouchCancelled and sees no more of it.
     void claimTouch(Touch* touch, TouchListener* owner);

@@ -175,7 +175,6 @@ void FocusRing::install()
         // A new dispatcher: what the ring held belongs to the old stage.
         focused = nullptr;
         modalRoots.clear();
-        pressing = false;
         pressKey = KeyCode::None;
         hideRing();
     }
@@ -273,27 +272,34 @@ void FocusRing::press(Node* control)
     EventDispatcher* d = Director::getInstance()->getEventDispatcher();
     if (!control || !d || d->isTouchActive() || !shownOnStage(control)) return;
     const Rect box = worldRect(control);
-    pressing = true;
     d->touchBegan(KeyTouchId, Vec2(box.getMidX(), box.getMidY()));
+}
+
+// The press is the dispatcher's touch, so a backend that cancels it (the
+// window lost the keyboard) ends it here too.
+bool FocusRing::isPressing() const
+{
+    EventDispatcher* d = Director::getInstance()->getEventDispatcher();
+    Touch* touch = d ? d->getActiveTouch() : nullptr;
+    return touch && touch->getId() == KeyTouchId;
 }
 
 void FocusRing::releasePress()
 {
-    if (!pressing) return;
-    pressing = false;
     pressKey = KeyCode::None;
+    if (!isPressing()) return;
     EventDispatcher* d = Director::getInstance()->getEventDispatcher();
-    Touch* touch = d ? d->getActiveTouch() : nullptr;
-    if (touch && touch->getId() == KeyTouchId) d->touchEnded(KeyTouchId, touch->getLocation());
+    d->touchEnded(KeyTouchId, d->getActiveTouch()->getLocation());
 }
 
 bool FocusRing::onKey(KeyCode key, bool pressed)
 {
     if (!pressed) {
         if (key == KeyCode::Tab) return true;
-        if (pressing && key == pressKey) {
+        if (key == pressKey) {
+            const bool held = isPressing();
             releasePress();
-            return true;
+            if (held) return true;
         }
         return false;
     }
@@ -312,7 +318,7 @@ bool FocusRing::onKey(KeyCode key, bool pressed)
         return true;
     }
     // A held key repeats: the first press counts.
-    if (pressing) return true;
+    if (isPressing()) return true;
     pressKey = key;
     press(control);
     return true;

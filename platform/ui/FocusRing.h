@@ -4,6 +4,7 @@
 #include "core/Color.h"
 #include "core/Geometry.h"
 #include "core/RefPtr.h"
+#include "input/EventDispatcher.h"
 #include "input/KeyCode.h"
 
 namespace kite {
@@ -60,13 +61,13 @@ public:
     // Nothing happens while a finger is down.
     void press(Node* control);
     void releasePress();
-    bool isPressing() const { return pressing; }
+    bool isPressing() const;
 
     // The node that draws the ring (on stage while the ring shows), for tests.
     DrawNode* getRingNode() const;
 
     // The touch id of key presses, so they are told from fingers.
-    static constexpr int KeyTouchId = 1000;
+    static constexpr int KeyTouchId = EventDispatcher::KeyboardTouchId;
 
 private:
     FocusRing();
@@ -80,7 +81,6 @@ private:
     std::vector<RefPtr<Node>> modalRoots;
     RefPtr<DrawNode> ring;
     KeyCode pressKey = KeyCode::None;
-    bool pressing = false;
     Rect drawnRect;
     std::uint8_t drawnOpacity = 0;
     Color4F band{1, 1, 1, 1};

@@ -332,6 +332,10 @@ void SdlPlatform::handleWindowEvent(const SDL_WindowEvent& event)
         case SDL_WINDOWEVENT_CLOSE:
             Director::getInstance()->end();
             break;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+            // A key held on a button may never come up here: its press ends.
+            Director::getInstance()->getEventDispatcher()->touchCancelled(EventDispatcher::KeyboardTouchId);
+            break;
         case SDL_WINDOWEVENT_LEAVE:
             if (!fingerDown) Director::getInstance()->getEventDispatcher()->mouseLeft();
             break;

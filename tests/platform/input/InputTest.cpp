@@ -484,6 +484,11 @@ TEST_F(Dispatch, TheTopmostHoverListenerUnderThePointTakesTheHoverAndShapesThePo
     harness->touchUp(Vec2(300, 300));
     EXPECT_EQ(harness->platform().getCursor(), Platform::Cursor::IBeam);
     EXPECT_EQ(takeLog(), (Log{"button left"}));
+    // A press the keyboard makes elsewhere leaves the pointer where it is.
+    dispatcher().touchBegan(EventDispatcher::KeyboardTouchId, Vec2(150, 150));
+    dispatcher().touchEnded(EventDispatcher::KeyboardTouchId, Vec2(150, 150));
+    EXPECT_EQ(harness->platform().getCursor(), Platform::Cursor::IBeam);
+    EXPECT_EQ(takeLog(), Log{});
 
     harness->mouseLeave();
     EXPECT_EQ(harness->platform().getCursor(), Platform::Cursor::Arrow);
