@@ -50,6 +50,7 @@ set(KITE_MODULE_store
 set(KITE_MODULE_system
   platform/system/Application.cpp
   platform/system/Director.cpp
+  platform/system/EngineReset.cpp
   platform/system/Platform.cpp
   platform/system/RenderView.cpp
   platform/system/WebOpener.cpp

@@ -15,6 +15,7 @@
 #include "core/Log.h"
 #include "store/FileSystem.h"
 #include "store/FileUtils.h"
+#include "system/Director.h"
 
 namespace kite {
 
@@ -258,6 +259,15 @@ KeyValueStore* KeyValueStore::getInstance()
         slot.reset(new KeyValueStore());
         slot->load();
     }
+    // Once per process: what the frame's handlers wrote is on disk before the
+    // frame is drawn, whichever store instance is current then.
+    static const bool committedEachFrame = [] {
+        Director::getInstance()->addEndOfFrameHook([] {
+            if (const auto& store = instanceSlot(); store && store->hasPending()) store->commitPending();
+        });
+        return true;
+    }();
+    (void)committedEachFrame;
     return slot.get();
 }
 

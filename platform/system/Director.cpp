@@ -13,7 +13,6 @@
 #include "scene/Node.h"
 #include "scene/Scene.h"
 #include "scene/Sprite.h"
-#include "store/KeyValueStore.h"
 #include "system/RenderView.h"
 
 namespace kite {
@@ -152,9 +151,8 @@ void Director::drawFrame(float dt)
         scheduler->update(dt);
         actionManager->update(dt);
     }
-    // What the handlers of this frame wrote is on disk before it is drawn.
-    KeyValueStore* store = KeyValueStore::getInstance();
-    if (store->hasPending()) store->commitPending();
+    // By index: a hook may add another.
+    for (std::size_t i = 0; i < endOfFrameHooks.size(); ++i) endOfFrameHooks[i]();
 
     if (animating && drawing && needsDrawing()) {
         drawScene();
@@ -200,6 +198,12 @@ void Director::drawScene()
     scene->visit(*renderer, view->getDesignToPixels());
     if (borders) renderer->popClip();
     renderer->present();
+}
+
+void Director::addEndOfFrameHook(std::function<void()> hook)
+{
+    if (!KITE_CHECK(hook != nullptr, "pass the function to run at the end of each frame")) return;
+    endOfFrameHooks.push_back(std::move(hook));
 }
 
 void Director::reset()

@@ -1,5 +1,7 @@
 #pragma once
+#include <functional>
 #include <memory>
+#include <vector>
 
 #include "core/Geometry.h"
 #include "core/RefPtr.h"
@@ -70,6 +72,12 @@ public:
     ActionManager* getActionManager() const { return actionManager.get(); }
     EventDispatcher* getEventDispatcher() const { return dispatcher.get(); }
 
+    // Runs at the end of every frame's updates, before the frame is drawn,
+    // for as long as the program runs (a reset keeps it). Services register
+    // themselves: the settings store puts what the frame's handlers wrote on
+    // disk before the frame shows it.
+    void addEndOfFrameHook(std::function<void()> hook);
+
     // Forgets the scene, view, listeners, actions and schedules (tests start
     // each app afresh).
     void reset();
@@ -94,6 +102,7 @@ private:
     std::unique_ptr<Scheduler> scheduler;
     std::unique_ptr<ActionManager> actionManager;
     std::unique_ptr<EventDispatcher> dispatcher;
+    std::vector<std::function<void()>> endOfFrameHooks;
 };
 
 }  // namespace kite

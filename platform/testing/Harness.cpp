@@ -9,8 +9,8 @@
 #include <iterator>
 
 #include "backend/headless/HeadlessPlatform.h"
-#include "backend/headless/RecordingAudioEngine.h"
 #include "backend/headless/MemoryDevice.h"
+#include "backend/headless/RecordingAudioEngine.h"
 #include "core/Log.h"
 #include "core/Ref.h"
 #include "render/ImageDecoder.h"
@@ -22,6 +22,7 @@
 #include "store/KeyValueStore.h"
 #include "system/Application.h"
 #include "system/Director.h"
+#include "system/EngineReset.h"
 #include "system/RenderView.h"
 #include "system/WebOpener.h"
 
@@ -80,21 +81,19 @@ Harness::Harness(Options options) : impl(std::make_unique<Impl>())
 {
     impl->options = options;
 
-    // The data directory is chosen before anything reads the store.
+    // Whatever an earlier test left goes first; the data directory is chosen
+    // before anything reads the store.
+    resetEngineForTests();
     if (const char* xdg = std::getenv("XDG_DATA_HOME")) {
         impl->hadXdg = true;
         impl->previousXdg = xdg;
     }
-    KeyValueStore::destroyInstance();
     impl->dataHome = options.dataHome;
     if (impl->dataHome.empty()) {
         impl->dataHome = makeTempDirectory();
         impl->ownsDataHome = true;
     }
     setenv("XDG_DATA_HOME", impl->dataHome.c_str(), 1);
-
-    Director::getInstance()->reset();
-    TextureCache::getInstance()->clear();
 
     Impl* state = impl.get();
     setLogSink([state](const std::string& line) { state->lines.push_back(line); });
@@ -119,16 +118,8 @@ Harness::Harness(Options options) : impl(std::make_unique<Impl>())
 
 Harness::~Harness()
 {
-    shutdown();
-    // Textures belong to the renderer: they go first.
-    TextureCache::getInstance()->clear();
-    if (Platform::get() == impl->platform.get()) Platform::set(nullptr);
+    resetEngineForTests();
     impl->platform.reset();
-    Director::getInstance()->setDrawingEnabled(true);
-    WebOpener::setHandler(nullptr);
-    AudioEngine::setInstance(nullptr);
-    setLogSink(nullptr);
-    setLogEcho(true);
     if (impl->hadXdg)
         setenv("XDG_DATA_HOME", impl->previousXdg.c_str(), 1);
     else

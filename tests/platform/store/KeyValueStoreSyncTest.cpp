@@ -6,9 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "support/TempDataHome.h"
 #include "store/FileSystem.h"
 #include "store/KeyValueStore.h"
+#include "support/TempDataHome.h"
+#include "system/Director.h"
 
 using kite::KeyValueStore;
 using kite::testsupport::TempDataHome;
@@ -106,5 +107,22 @@ TEST_F(KeyValueStoreSync, CommitReplacesWithoutSyncingAndFlushSyncsOnlyWhatIsNew
 
     files.calls.clear();
     store->flush();
+    EXPECT_TRUE(files.calls.empty());
+}
+
+// What a frame's handlers wrote is on disk, as one replacement, when the
+// frame's updates end and before it is drawn; a frame that wrote nothing
+// touches no file.
+TEST_F(KeyValueStoreSync, AFramesWritesAreCommittedAtItsEnd)
+{
+    KeyValueStore* store = KeyValueStore::getInstance();
+    store->setString("currentTheme", "christmas");
+    store->setInt("numOfOptions", 9);
+    EXPECT_TRUE(files.calls.empty()) << "nothing is written while handling the event";
+    kite::Director::getInstance()->drawFrame(1.0f / 60);
+    EXPECT_EQ(files.calls, (Calls{"write settings.kv.tmp", "rename settings.kv.tmp to settings.kv"}));
+
+    files.calls.clear();
+    kite::Director::getInstance()->drawFrame(1.0f / 60);
     EXPECT_TRUE(files.calls.empty());
 }
