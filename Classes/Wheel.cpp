@@ -72,6 +72,12 @@ float wheelAngleOf(float rotation)
     return x < 0 ? -x : 360 - x;
 }
 
+kite::Color3B colourBytes(const kite::Color4F& c)
+{
+    auto byte = [](float v) { return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255)); };
+    return kite::Color3B(byte(c.r), byte(c.g), byte(c.b));
+}
+
 // x modulo 360 in [0, 360).
 double wrap360(double x)
 {
@@ -153,7 +159,15 @@ Wheel::Wheel(int optionCount, kite::RefVector<WheelItem>* items)
 
     const float s = 360.0f / static_cast<float>(sectorCount);
     const LabelStyle style = labelStyleFor(optionCount);
-    std::vector<kite::Color4F> wedgeColours;
+    // Sector k lies on wedge k + 1: its label is drawn over that colour.
+    auto wedgeColour = [&](int wedgeIndex) {
+        const auto w = static_cast<std::size_t>(wedgeIndex);
+        const bool last = w % colorCount == 0 && wedgeIndex + 1 == sectorCount;
+        return colorList[last ? (w + 1) % colorCount : w % colorCount];
+    };
+    for (int k = 0; k < sectorCount; ++k) {
+        sectorColours.push_back(wedgeColour((k + 1) % sectorCount));
+    }
     // Past 360 sectors the style's offset alone would put each title in
     // the next sector, so the text nearest the pointer would not be the result.
     const float offset = std::min(style.angleOffset, maxOffsetShare * s);
@@ -170,7 +184,6 @@ Wheel::Wheel(int optionCount, kite::RefVector<WheelItem>* items)
             colorIndex = (ui + 1) % colorCount;
         }
 
-        wedgeColours.push_back(colorList[colorIndex]);
         kite::DrawNode* wedge = kite::DrawNode::create();
         drawSector(wedge, {0, 0}, wedgeRadius, s, colorList[colorIndex], 0, kite::Color4F::white(),
                    wedgeSegments);
@@ -198,6 +211,8 @@ Wheel::Wheel(int optionCount, kite::RefVector<WheelItem>* items)
                 1 + std::max(0, static_cast<int>((maxLabelHeight - oneLine) / style.lineHeight)));
         }
         label->setColor(kite::Color3B::white());
+        // White on a pale wedge, or red on a red one, gets a darker outline.
+        label->setBackdropColor(colourBytes(sectorColours[ui]));
 
         // Polar angle of the label's anchor: (i + 1/2) s clockwise from 12
         // o'clock, nudged on by the offset.
@@ -215,10 +230,6 @@ Wheel::Wheel(int optionCount, kite::RefVector<WheelItem>* items)
 
     borderTolerance = 2.0f;
 
-    // Sector k lies on wedge k + 1.
-    for (int k = 0; k < sectorCount; ++k) {
-        sectorColours.push_back(wedgeColours[static_cast<std::size_t>((k + 1) % sectorCount)]);
-    }
     // Thin sectors get a magnifier under the pointer: below 3 degrees, or
     // when the style's font is too small on this screen to read.
     const kite::RenderView* view = kite::Director::getInstance()->getRenderView();

@@ -94,6 +94,7 @@ void WheelLoupe::showAround(int sector, kite::Node* wheelLayer, const std::vecto
         if (moved) {
             sectors[static_cast<std::size_t>(i)] = k;
             cell.fill->setColor(bytesOf(sectorColours[static_cast<std::size_t>(k)]));
+            cell.title->setBackdropColor(cell.fill->getColor());
             cell.title->setString(label ? label->getString() : std::string());
         }
         // Drawn options turn red between spins: the colour is followed always.

@@ -242,6 +242,41 @@ void Label::setDimensions(float width, float height)
     relayout();
 }
 
+void Label::setBackdropColor(const Color3B& color)
+{
+    if (hasBackdrop && color == backdrop) return;
+    hasBackdrop = true;
+    backdrop = color;
+    texture = nullptr;
+    markContentDirty();
+}
+
+void Label::clearBackdropColor()
+{
+    if (!hasBackdrop) return;
+    hasBackdrop = false;
+    texture = nullptr;
+    markContentDirty();
+}
+
+float Label::contrastRatio(const Color3B& a, const Color3B& b)
+{
+    auto luminance = [](const Color3B& c) {
+        auto linear = [](std::uint8_t v) {
+            const float x = static_cast<float>(v) / 255.0f;
+            return x <= 0.04045f ? x / 12.92f : std::pow((x + 0.055f) / 1.055f, 2.4f);
+        };
+        return 0.2126f * linear(c.r) + 0.7152f * linear(c.g) + 0.0722f * linear(c.b);
+    };
+    const float la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05f) / (std::min(la, lb) + 0.05f);
+}
+
+bool Label::isOutlined() const
+{
+    return hasBackdrop && contrastRatio(getDisplayedColor(), backdrop) < 3.0f;
+}
+
 void Label::setTextColor(const Color4B& c)
 {
     setColor(Color3B(c.r, c.g, c.b));
@@ -304,6 +339,7 @@ void Label::relayout()
     lines.clear();
     texture = nullptr;
     colorTexture = nullptr;
+    outlineTexture = nullptr;
 
     float wrapWidth = maxLineWidth;
     if (dimensions.width > 0)
@@ -535,6 +571,7 @@ void Label::rasterise(Renderer& renderer, float pixelScale)
 {
     texture = nullptr;
     colorTexture = nullptr;
+    outlineTexture = nullptr;
     textureScale = pixelScale;
     const Size size = getContentSize();
     // A fixed box cuts what overflows it; free text gets a margin for the
@@ -609,6 +646,30 @@ void Label::rasterise(Renderer& renderer, float pixelScale)
     for (std::size_t i = 0; i < alpha.size(); ++i) rgba[i] = rgbaPixel(255, 255, 255, alpha[i]);
     texture = renderer.createTexture(texWidth, texHeight, rgba.data());
     colorTexture = colour.empty() ? nullptr : renderer.createTexture(texWidth, texHeight, colour.data());
+    outlineTexture = nullptr;
+    if (hasBackdrop) {
+        // The coverage grown by a thin ring (a twenty-fifth of the font
+        // size, at least a pixel), kept so the colours may change later.
+        const int radius = std::max(1, static_cast<int>(std::lround(pixelSize * 0.04f)));
+        std::vector<std::uint8_t> rows(alpha.size(), 0);
+        for (int y = 0; y < texHeight; ++y) {
+            for (int x = 0; x < texWidth; ++x) {
+                std::uint8_t most = 0;
+                for (int dx = std::max(0, x - radius); dx <= std::min(texWidth - 1, x + radius); ++dx)
+                    most = std::max(most, alpha[static_cast<std::size_t>(y) * texWidth + dx]);
+                rows[static_cast<std::size_t>(y) * texWidth + x] = most;
+            }
+        }
+        for (int y = 0; y < texHeight; ++y) {
+            for (int x = 0; x < texWidth; ++x) {
+                std::uint8_t most = 0;
+                for (int dy = std::max(0, y - radius); dy <= std::min(texHeight - 1, y + radius); ++dy)
+                    most = std::max(most, rows[static_cast<std::size_t>(dy) * texWidth + x]);
+                rgba[static_cast<std::size_t>(y) * texWidth + x] = rgbaPixel(255, 255, 255, most);
+            }
+        }
+        outlineTexture = renderer.createTexture(texWidth, texHeight, rgba.data());
+    }
     textureRect = Rect(-margin, -margin, texWidth / scale, texHeight / scale);
     // The texture rect's top edge lines up with the top margin.
     textureRect.origin.y = size.height + margin - textureRect.size.height;
@@ -649,6 +710,13 @@ void Label::draw(const DrawContext& context)
                                textureRect.getMaxY()};
     Color3B c = getDisplayedColor();
     auto opacity = static_cast<std::uint8_t>(getDisplayedOpacity() * textAlpha / 255);
+    if (outlineTexture && isOutlined()) {
+        const Color3B shade(backdrop.r * 3 / 5, backdrop.g * 3 / 5, backdrop.b * 3 / 5);
+        context.renderer->drawTexture(outlineTexture.get(),
+                                      Rect(0, 0, static_cast<float>(outlineTexture->getWidth()),
+                                           static_cast<float>(outlineTexture->getHeight())),
+                                      context.nodeToPixels.concat(unitToNode), Color4B(shade, opacity));
+    }
     context.renderer->drawTexture(
         texture.get(),
         Rect(0, 0, static_cast<float>(texture->getWidth()), static_cast<float>(texture->getHeight())),

@@ -78,6 +78,18 @@ public:
     void setTextColor(const Color4B& c);
     Color4B getTextColor() const { return Color4B(getColor(), textAlpha); }
 
+    // The colour the text is drawn over. When the text colour's contrast
+    // with it is under 3:1, the glyphs get a thin outline in a darker shade
+    // of it, so pale text on a pale ground (or red on red) stays readable;
+    // the text colour itself is kept. Decided each time the label is drawn.
+    void setBackdropColor(const Color3B& backdrop);
+    void clearBackdropColor();
+    // Whether the outline is drawn with the current colours.
+    bool isOutlined() const;
+    // The contrast ratio of two colours (1 to 21), as the web's guidelines
+    // measure it.
+    static float contrastRatio(const Color3B& a, const Color3B& b);
+
     // Number of laid-out lines (after wrapping).
     int getLineCount();
     // The laid-out lines, for tests and diagnostics.
@@ -143,7 +155,10 @@ private:
     Size dimensions;
     std::vector<std::string> lines;
     RefPtr<Texture> texture;
-    RefPtr<Texture> colorTexture;  // colour glyphs (emoji), drawn untinted over the text
+    RefPtr<Texture> colorTexture;    // colour glyphs (emoji), drawn untinted over the text
+    RefPtr<Texture> outlineTexture;  // the glyphs grown by the outline's width, with a backdrop
+    bool hasBackdrop = false;
+    Color3B backdrop;
     float textureScale = 0;  // pixels per design unit the texture was made for
     Rect textureRect;        // what the texture covers, in the label's coordinates
     std::uint8_t textAlpha = 255;

@@ -466,6 +466,33 @@ INSTANTIATE_TEST_SUITE_P(
                       LongTitleCase{"Mixed", repeated("Pizza 披萨 피자 ", 25)}),
     [](const auto& info) { return info.param.name; });
 
+// Labels that read poorly on their wedge (white on the pale new-year
+// wedges, red on red once drawn) are outlined; the others are not.
+TEST_F(WheelBuildTest, LabelsInLowContrastWithTheirWedgeAreOutlined)
+{
+    for (const char* theme : {"new-year", "default", "halloween"}) {
+        SCOPED_TRACE(theme);
+        build(8, Settings{.theme = theme});
+        const auto wedges = wedgesOf(wheelLayer());
+        int outlined = 0;
+        for (kite::Color3B colour : {kite::Color3B::white(), kite::Color3B::red()}) {
+            for (int k = 0; k < 8; ++k) {
+                auto* label = dynamic_cast<kite::Label*>(wheelLayer()->getChildByTag(k));
+                label->setColor(colour);
+                const kite::Color4F f = wedges[static_cast<std::size_t>((k + 1) % 8)]->getPolygons()[0].fill;
+                auto byte = [](float v) { return static_cast<std::uint8_t>(std::lround(v * 255)); };
+                const kite::Color3B wedge(byte(f.r), byte(f.g), byte(f.b));
+                EXPECT_EQ(label->isOutlined(), kite::Label::contrastRatio(colour, wedge) < 3) << "sector " << k;
+                outlined += label->isOutlined();
+            }
+        }
+        EXPECT_GT(outlined, 0);
+        wheel->removeFromParent();
+        wheel = nullptr;
+        harness.frame();
+    }
+}
+
 TEST_F(WheelBuildTest, FewerThanTwoOptionsBuildNoSectors)
 {
     for (int n : {1, 0}) {

@@ -4,6 +4,7 @@
 
 #include "render/Renderer.h"
 #include "render/Utf8.h"
+#include "scene/ColorLayer.h"
 #include "scene/Label.h"
 #include "scene/Scene.h"
 #include "system/Application.h"
@@ -137,6 +138,51 @@ TEST_F(LabelDraw, ShapedScriptsAndColourEmojiDraw)
             EXPECT_GT(inkIn(frame, box, [](kite::Color4B c) { return c.r > 150 && c.b < 100; }), 10);
         } else {
             EXPECT_GT(inkIn(frame, box, whiteInk), 3) << g.fontFile;
+        }
+    }
+}
+
+// Text in low contrast with what it is drawn over gets a thin outline in a
+// darker shade of that colour; text that reads well does not.
+TEST_F(LabelDraw, LowContrastTextGetsADarkerOutline)
+{
+    EXPECT_NEAR(Label::contrastRatio(kite::Color3B::white(), kite::Color3B(0, 0, 0)), 21, 0.01);
+    EXPECT_NEAR(Label::contrastRatio(kite::Color3B::white(), kite::Color3B::white()), 1, 0.01);
+
+    struct Case {
+        const char* name;
+        kite::Color3B ground, text;
+        bool outlined;
+    };
+    const Case cases[] = {
+        {"white on a pale wedge", {250, 214, 140}, kite::Color3B::white(), true},
+        {"red on a red wedge", {230, 40, 40}, kite::Color3B::red(), true},
+        {"white on a dark wedge", {40, 60, 120}, kite::Color3B::white(), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Label* label = nullptr;
+        Frame frame = run([&](kite::Scene* scene) {
+            scene->addChild(kite::ColorLayer::create(kite::Color4B(c.ground.r, c.ground.g, c.ground.b, 255)));
+            label = Label::createWithSystemFont("HHHH", "Arial-BoldMT", 120);
+            label->setColor(c.text);
+            label->setBackdropColor(c.ground);
+            label->setPosition(768, 1024);
+            scene->addChild(label);
+        });
+        ASSERT_NE(label, nullptr);
+        EXPECT_EQ(label->isOutlined(), c.outlined);
+        // Pixels a fifth darker than both the ground and the text: the outline.
+        const int dark = inkIn(frame, boxInPixels(label, kite::Rect(kite::Vec2(), label->getContentSize())),
+                               [&](kite::Color4B p) {
+                                   const int ground = c.ground.r + c.ground.g + c.ground.b;
+                                   const int text = c.text.r + c.text.g + c.text.b;
+                                   return (p.r + p.g + p.b) * 5 < std::min(ground, text) * 4;
+                               });
+        if (c.outlined) {
+            EXPECT_GT(dark, 50);
+        } else {
+            EXPECT_EQ(dark, 0);
         }
     }
 }
