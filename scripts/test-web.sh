@@ -7,18 +7,15 @@
 # tests/web/run.js. Exits non-zero when a case fails.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-jobs=$(nproc)
+jobs=${JOBS:-$(nproc)}
 
-bash scripts/install-deps.sh chromium emscripten nodejs npm
+bash scripts/install-deps.sh chromium
+bash scripts/install-deps.sh --web
 
-# The web build, the way scripts/web.sh builds it.
-if [ -f scripts/web.sh ] && grep -q -- '--build-only' scripts/web.sh; then
-  bash scripts/web.sh --build-only
-else
-  if [ -f scripts/fetch-sqlite.sh ]; then bash scripts/fetch-sqlite.sh; fi
-  NODE_PATH=/usr/share/nodejs emcmake cmake -S . -B build-web -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
-  NODE_PATH=/usr/share/nodejs cmake --build build-web -j "$jobs"
-fi
+# The web build, with the commands scripts/web.sh builds it with.
+export NODE_PATH=/usr/share/nodejs
+emcmake cmake -S . -B build-web -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build build-web -j "$jobs"
 
 # The headless desktop renderer the screen comparison is checked against.
 if [ ! -f build/build.ninja ]; then

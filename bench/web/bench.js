@@ -11,7 +11,9 @@
 // view; the page's memory at 999 options.
 'use strict';
 const path = require('path');
-const { spawnSync } = require('child_process');
+const fs = require('fs');
+const net = require('net');
+const { spawn, spawnSync } = require('child_process');
 
 if (!process.env.ROTASELECT_BENCH_PINNED) {
   const r = spawnSync('taskset', ['-c', '0,1', process.execPath, __filename, ...process.argv.slice(2)], {
@@ -100,17 +102,41 @@ async function spinRun(browser, url, count) {
   return { idle, spinning, memory };
 }
 
+// The site as users get it: the project's server (it compresses the module
+// and fonts) on a free port, when there is one; else the tests' server.
+async function siteServer(site) {
+  const tool = path.join(__dirname, '../../tools/web-server.js');
+  if (!fs.existsSync(tool)) return startServer(site);
+  const port = await new Promise((resolve) => {
+    const probe = net.createServer().listen(0, '127.0.0.1', () => {
+      const p = probe.address().port;
+      probe.close(() => resolve(p));
+    });
+  });
+  const child = spawn(process.execPath, [tool, '--root', site, '--host', '127.0.0.1', '--port', String(port)],
+    { stdio: ['ignore', 'pipe', 'inherit'] });
+  await new Promise((resolve) => child.stdout.once('data', resolve));
+  return { url: `http://127.0.0.1:${port}/`, close: async () => { child.kill(); } };
+}
+
+// Navigation to the first drawn frame of the home view, and the bytes the
+// browser received for it (compressed sizes, as on the wire).
 async function firstLoad(browser, site) {
-  const server = await startServer(site);
+  const server = await siteServer(site);
   const context = await browser.newContext(view);
   const page = await context.newPage();
+  const cdp = await context.newCDPSession(page);
+  await cdp.send('Network.enable');
+  let bytes = 0;
+  let counting = true;
+  cdp.on('Network.loadingFinished', (e) => { if (counting) bytes += e.encodedDataLength; });
   await page.goto(server.url);
-  await page.waitForFunction(() => window.rotaselect && window.rotaselect.ready, null, { timeout: 90000 });
+  await page.waitForFunction(() => !!(window.rotaselect && window.rotaselect.ready), null, { timeout: 90000 });
   const ms = await page.evaluate(async () => {
     await window.rotaselect.ready;
     return performance.now();
   });
-  const bytes = server.state.bytes;
+  counting = false;
   await context.close();
   await server.close();
   return { ms, bytes };

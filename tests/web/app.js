@@ -73,8 +73,17 @@ class App {
 
   // The first frame is drawn.
   async ready() {
-    await this.page.waitForFunction(() => window.rotaselect && window.rotaselect.ready, null, { timeout: 90000 });
-    await this.page.evaluate(() => window.rotaselect.ready);
+    await this.page.waitForFunction(() => !!(window.rotaselect && window.rotaselect.ready), null, { timeout: 90000 });
+    // Ready, or the page says why the app cannot run (no WebGL, ...).
+    await this.page.evaluate(() => {
+      window.rotaselect.ready.then(() => { window.rotaselect.testReady = true; });
+    });
+    await this.page.waitForFunction(() => window.rotaselect.testReady || window.rotaselect.problem,
+      null, { timeout: 90000 });
+    const problem = await this.page.evaluate(() => window.rotaselect.problem);
+    if (problem) {
+      throw new Error(`the app did not start: "${problem}" (last lines:\n    ${this.log.lines.slice(-8).join('\n    ')})`);
+    }
     await this.frames(5);
     this.noBorder = await this.topBarAtTheTop();
   }
