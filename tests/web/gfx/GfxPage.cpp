@@ -62,7 +62,8 @@ std::unique_ptr<Renderer> createMemoryRenderer(int width, int height)
 void installMemoryServices()
 {
     installWebImages();
-    installWebFonts();
+    // Every font is in the module's files here: nothing to fetch.
+    if (!FontRasterizer::getInstance()) FontRasterizer::setInstance(std::make_unique<WebFontRasterizer>());
 }
 
 }  // namespace kite

@@ -129,6 +129,15 @@ void text(kite::Scene* scene)
     scene->addChild(faded);
 }
 
+// Scripts that are shaped: right-to-left, joined, mixed with Latin.
+void scripts(kite::Scene* scene)
+{
+    scene->addChild(kite::ColorLayer::create(Color4B(235, 240, 250, 255), 1536, 2048));
+    label(scene, "hebrew", "שלום עולם, מה שלומך היום?", "Arial", 72, 700, {768, 1600}, {20, 40, 120});
+    label(scene, "arabic", "مرحبا بالعالم، كيف حالك اليوم؟", "Arial", 72, 700, {768, 1100}, {120, 30, 30});
+    label(scene, "mixed", "Tea or שלום 3", "Arial", 72, 0, {768, 600}, {30, 30, 30});
+}
+
 // The renderer's contract, called directly: nested clips intersect, an
 // empty clip hides everything, a target keeps its own clip stack and gets
 // the output's back afterwards, and a target is drawn turned, faded and
@@ -226,8 +235,11 @@ std::string linesJson(const Result& result)
 
 void renderAll(const std::function<void(const Result&)>& deliver)
 {
-    const std::pair<const char*, void (*)(kite::Scene*)> scenes[] = {
-        {"pictures", pictures}, {"spinning", spinning}, {"text", text}, {"clips", clips}};
+    const std::pair<const char*, void (*)(kite::Scene*)> scenes[] = {{"pictures", pictures},
+                                                                     {"spinning", spinning},
+                                                                     {"text", text},
+                                                                     {"scripts", scripts},
+                                                                     {"clips", clips}};
     for (const auto& [name, build] : scenes) {
         kite::testing::Harness harness;
         kite::Scene* scene = kite::Scene::create();

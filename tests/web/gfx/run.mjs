@@ -29,10 +29,10 @@ if (!pageDir || !refDir) {
 // flipped target changes far more.
 const tolerance = 40;
 const fineTolerance = 12;
-const limits = { pictures: 0.01, spinning: 0.01, text: 0.01, clips: 0.005 };
+const limits = { pictures: 0.01, spinning: 0.01, text: 0.01, scripts: 0.01, clips: 0.005 };
 // The share slightly off (past `fineTolerance`): filtering shows here, as
 // the edges of turned pictures.
-const fineLimits = { pictures: 0.016, spinning: 0.07, text: 0.012, clips: 0.005 };
+const fineLimits = { pictures: 0.016, spinning: 0.07, text: 0.012, scripts: 0.012, clips: 0.005 };
 
 // Where the desktop's headless renderer is not the model: it has no
 // premultiplied blend and composes see-through parts of a render target by
