@@ -19,6 +19,9 @@ mergeInto(LibraryManager.library, {
       for (var i = 0; i < text.length; ++i) bytes[i] = text.charCodeAt(i) & 0xff;
       KiteAssets.put(name, bytes);
       KiteAssets.rememberTheme(name);
+      // Asked again through fetch (a revalidation, the bytes are in the
+      // HTTP cache), so the service worker keeps it for offline use.
+      fetch(KiteAssets.url(name)).catch(function() {});
       return 1;
     } catch (e) {
       return 0;
