@@ -113,3 +113,18 @@ kite_add_test(sdl_window_tests
   SOURCES tests/platform/backend/SdlWindowTest.cpp
   LIBS kite_sdl kite_platform)
 target_link_libraries(sdl_window_tests PRIVATE PkgConfig::SDL2)
+
+# Reliability tools: the app killed at random moments, and random input.
+# Each runs as a short ctest; give larger counts by hand for the figures.
+function(kite_add_reliability_tool name source)
+  add_executable(${name} ${source})
+  target_link_libraries(${name} PRIVATE app kite_headless)
+  target_compile_definitions(${name} PRIVATE ROTASELECT_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+  target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests/reliability)
+  add_test(NAME ${name} COMMAND ${name} ${ARGN})
+  set_tests_properties(${name} PROPERTIES TIMEOUT 300)
+endfunction()
+kite_add_reliability_tool(app_kill_test tests/reliability/AppKillTest.cpp --kills 12 --seed 7)
+kite_add_reliability_tool(random_input_run tests/reliability/RandomInputRun.cpp --events 2000 --seed 11)
+add_test(NAME desktop_sigterm_draft
+  COMMAND bash ${CMAKE_SOURCE_DIR}/tests/desktop/sigterm_draft_test.sh $<TARGET_FILE:rotaselect>)
