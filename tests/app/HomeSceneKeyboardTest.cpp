@@ -9,6 +9,7 @@
 #include "scene/DrawNode.h"
 #include "system/Platform.h"
 #include "ui/FocusRing.h"
+#include "ui/ScrollView.h"
 
 namespace scenetest {
 namespace {
@@ -230,6 +231,33 @@ TEST_F(KeyboardTest, TheRingStaysInsideTheOpenPopup)
     // Closed, the view's controls come back.
     harness.key(KeyCode::Back);
     EXPECT_EQ(tabThrough(1), (std::vector<std::string>{"icon-theme.png"}));
+}
+
+TEST_F(KeyboardTest, TheRingScrollsTheLoadListToTheRowItIsOn)
+{
+    harness.key(KeyCode::Enter);
+    for (int i = 1; i <= 12; ++i) {
+        tapThemed("btn-save.png");
+        harness.type("L" + std::to_string(i));
+        harness.key(KeyCode::Enter);
+        harness.key(KeyCode::Enter);
+    }
+    tapThemed("btn-load.png");
+    ASSERT_EQ(scene()->getCurrentView(), HomeScene::loadPopupView);
+    std::vector<std::string> rows;
+    for (int i = 0; i < 40 && rows.size() < 12; ++i) {
+        harness.key(KeyCode::Tab);
+        kite::Node* on = ring()->getFocused();
+        ASSERT_NE(on, nullptr);
+        const std::string n = name(on);
+        if (n.find(". L") == std::string::npos) continue;
+        rows.push_back(n);
+        // The row is scrolled into the list's view.
+        EXPECT_TRUE(kite::ScrollView::isPointVisible(on, worldCentre(on))) << n;
+    }
+    ASSERT_EQ(rows.size(), 12u);
+    EXPECT_EQ(rows.front(), "1. L1");
+    EXPECT_EQ(rows.back(), "12. L12");
 }
 
 TEST_F(KeyboardTest, TabGoesThroughTheTitlesAndOnToTheButtons)
