@@ -7,18 +7,15 @@ const { ConsoleLog } = require('./browser');
 const design = { width: 1536, height: 2048 };
 
 // Design units (origin bottom-left, y up) to CSS pixels of the page, by the
-// app's window-shape rule: between 9:16 and 3:4 (width : height) the design
-// area covers the page (no border); wider, it is scaled to the height; taller,
-// to the width; centred either way. With `noBorder` the first rule holds for
-// every shape (the engine's policy before the window-shape rule).
+// app's window-shape rule: the design area fills, with no border, the
+// largest box of the page whose shape is between 9:16 and 3:4 (width :
+// height), centred. With `noBorder` it fills the whole page whatever its
+// shape (the engine's policy before the window-shape rule).
 function designToPage(viewport, x, y, noBorder = false) {
   const { width: W, height: H } = viewport;
-  const ratio = W / H;
-  let s;
-  if (noBorder) s = Math.max(W / design.width, H / design.height);
-  else if (ratio > 3 / 4) s = H / design.height;
-  else if (ratio < 9 / 16) s = W / design.width;
-  else s = Math.max(W / design.width, H / design.height);
+  const boxW = noBorder ? W : Math.min(W, (H * 3) / 4);
+  const boxH = noBorder ? H : Math.min(H, (W * 16) / 9);
+  const s = Math.max(boxW / design.width, boxH / design.height);
   const offX = (W - design.width * s) / 2;
   const offY = (H - design.height * s) / 2;
   return { x: offX + x * s, y: offY + (design.height - y) * s, scale: s };
