@@ -59,6 +59,8 @@ public:
     void showResultCallback();
     // The whole result title in a scrolling popup.
     void showResultTitlePopup();
+    // The first drag of the wheel ever: the first-use hint goes for good.
+    void dismissSpinHint();
     void showHomeViewAndSaveOptionList();
     void saveTitleListToLocalDb();
     void setRememberMyOptions();

@@ -40,6 +40,17 @@ void HomeScene::showDrawView()
 
     wheelMoveToUp();
 
+    // Until the first spin ever, a hint shows that the wheel is dragged.
+    wheel->onDrag = [this] { dismissSpinHint(); };
+    if (!settings()->getBool(firstSpinKey)) {
+        const float titleY = getChildByTag(1)->getPositionY();
+        SpinHint* hint = SpinHint::create(550);
+        hint->setPosition(center.x, titleY - 800);
+        hint->setOpacity(0);
+        hint->runAction(kite::Sequence::create({kite::DelayTime::create(0.5f), kite::FadeIn::create(0.4f)}));
+        viewLayer->addChild(hint, 1, spinHintTag);
+    }
+
     drawnLabel = kite::Label::createWithSystemFont(kite::format("Drawn: %d", drawnCount), "Arial", 45);
     drawnLabel->setColor(Config::color2());
     drawnLabel->setAnchorPoint(kite::Vec2(0, 1));
@@ -134,6 +145,16 @@ void HomeScene::showResultCallback()
     viewLayer->addChild(panel);
     panel->setOpacity(0);
     panel->runAction(kite::EaseOut::create(kite::FadeIn::create(0.5f), 0.3f));
+}
+
+void HomeScene::dismissSpinHint()
+{
+    if (!settings()->getBool(firstSpinKey)) {
+        settings()->setBool(firstSpinKey, true);
+    }
+    if (kite::Node* hint = viewLayer->getChildByTag(spinHintTag)) {
+        viewLayer->removeChild(hint);
+    }
 }
 
 void HomeScene::showResultTitlePopup()

@@ -18,6 +18,7 @@
 #include "Notice.h"
 #include "ResultHistory.h"
 #include "TitleText.h"
+#include "SpinHint.h"
 #include "ThemeCell.h"
 #include "Wheel.h"
 #include "WheelItem.h"
@@ -43,6 +44,11 @@
 #endif
 
 namespace homescene {
+
+// Set once the wheel has been dragged for the first time: the draw view's
+// hint is never shown again. The hint's tag in the view layer.
+inline constexpr const char* firstSpinKey = "firstSpinDone";
+inline constexpr int spinHintTag = 77;
 
 // Room below the result text for the replay and home buttons (half their
 // height and a margin), and the smallest size the result text shrinks to.

@@ -305,6 +305,7 @@ void Wheel::onTouchMoved(kite::Touch* touch, kite::Event*)
 
     if (angleSamples.size() < static_cast<std::size_t>(sampleLimit)) {
         angleSamples.push_back(theta);
+        if (angleSamples.size() == static_cast<std::size_t>(sampleLimit) && onDrag) onDrag();
         return;
     }
     angleSamples.erase(angleSamples.begin());
@@ -373,6 +374,7 @@ void Wheel::spinByKey()
     arrowCanMove = true;
     openArrowMoveListener();
     isClockwise = std::bernoulli_distribution(0.5)(Config::randomEngine());
+    if (onDrag) onDrag();
     spinFromRelease();
 }
 

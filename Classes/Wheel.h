@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -107,6 +108,9 @@ public:
     void updateLoupe();
     // The wedge colour each sector shows.
     const std::vector<kite::Color4F>& getSectorColours() const { return sectorColours; }
+
+    // Runs when a finger has really dragged the wheel, or a key spins it.
+    std::function<void()> onDrag;
 
     int getSectorCount() const { return sectorCount; }
     int getOptionCount() const { return optionCount; }

@@ -21,6 +21,7 @@ set(APP_SOURCES
   Classes/OptionList.cpp
   Classes/OptionTitle.cpp
   Classes/ResultHistory.cpp
+  Classes/SpinHint.cpp
   Classes/ThemeCell.cpp
   Classes/TitleText.cpp
   Classes/Wheel.cpp

@@ -27,6 +27,8 @@ protected:
         return colours;
     }
 
+    void toTheTitles();
+
     // The result text of the result panel.
     kite::Label* resultLabel() const
     {
@@ -229,6 +231,46 @@ TEST_F(HomeSceneRoadTest, ALongResultWrapsAndTheButtonsMoveDownWithIt)
         kite::ImageMenuItem* button = themedButton(image);
         ASSERT_NE(button, nullptr) << image;
         EXPECT_FLOAT_EQ(worldCentre(button).y, b) << image;
+    }
+}
+
+// The titles view, from the home view or from a start that remembered them.
+void HomeSceneRoadTest::toTheTitles()
+{
+    if (scene()->getCurrentView() != HomeScene::enterTitleView) enterTitlesFor(3);
+}
+
+// Until the first spin ever the draw view shows how the wheel is used; the
+// first drag (or a spin by key) takes the hint away for good.
+TEST_F(HomeSceneRoadTest, TheFirstUseHintShowsUntilTheFirstSpinEver)
+{
+    const std::string hint = "Drag the wheel to spin";
+    for (bool byKey : {false, true}) {
+        SCOPED_TRACE(byKey ? "spun by key" : "dragged");
+        store()->setBool("firstSpinDone", false);
+        toTheTitles();
+        startDraw();
+        harness.advance(1.0);
+        ASSERT_NE(label(hint), nullptr);
+        EXPECT_TRUE(shown(label(hint)));
+        EXPECT_GT(label(hint)->getDisplayedOpacity(), 200);
+        if (byKey) {
+            harness.key(kite::KeyCode::Space);
+        } else {
+            spin();
+        }
+        EXPECT_EQ(label(hint), nullptr);
+        EXPECT_TRUE(store()->getBool("firstSpinDone"));
+
+        // Not on the next wheel, nor after a restart.
+        harness.key(kite::KeyCode::Back);
+        startDraw();
+        EXPECT_EQ(label(hint), nullptr);
+        ASSERT_TRUE(restart());
+        toTheTitles();
+        startDraw();
+        EXPECT_EQ(label(hint), nullptr);
+        harness.key(kite::KeyCode::Back);
     }
 }
 
