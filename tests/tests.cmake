@@ -13,6 +13,7 @@ kite_add_test(scene_tests
   LIBS kite_headless)
 kite_add_test(render_tests
   SOURCES tests/platform/render/RenderCacheTest.cpp
+          tests/platform/render/NothingInstalledTest.cpp
   LIBS kite_headless)
 kite_add_test(action_tests
   SOURCES tests/platform/action/ActionTest.cpp

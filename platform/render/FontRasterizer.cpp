@@ -2,14 +2,39 @@
 
 #include <algorithm>
 
+#include "core/Log.h"
+
 namespace kite {
 
 namespace {
+
+// Stands in until a backend installs its rasterizer, so a label made before
+// that (or in a tool without text) is empty rather than a crash.
+class NoFontRasterizer : public FontRasterizer {
+public:
+    FontId openFont(const std::string&) override
+    {
+        if (!said) {
+            said = true;
+            KITE_LOG_WARNING("Label: no font rasterizer is installed; text is not drawn");
+        }
+        return -1;
+    }
+    bool hasGlyph(FontId, char32_t) override { return false; }
+    FontMetrics getMetrics(FontId, float) override { return {}; }
+    float getAdvance(FontId, float, char32_t) override { return 0; }
+    bool renderGlyph(FontId, float, char32_t, GlyphImage&) override { return false; }
+
+private:
+    bool said = false;
+};
+
 std::unique_ptr<FontRasterizer>& slot()
 {
     static std::unique_ptr<FontRasterizer> rasterizer;
     return rasterizer;
 }
+
 }  // namespace
 
 std::vector<ShapedGlyph> FontRasterizer::shape(FontId font, const std::u32string& text, std::size_t begin,
@@ -31,7 +56,9 @@ bool FontRasterizer::renderShapedGlyph(FontId font, float pixelSize, std::uint32
 
 FontRasterizer* FontRasterizer::getInstance()
 {
-    return slot().get();
+    auto& rasterizer = slot();
+    if (!rasterizer) rasterizer = std::make_unique<NoFontRasterizer>();
+    return rasterizer.get();
 }
 
 void FontRasterizer::setInstance(std::unique_ptr<FontRasterizer> rasterizer)

@@ -45,7 +45,9 @@ struct ShapedGlyph {
 class FontRasterizer {
 public:
     virtual ~FontRasterizer() = default;
-    // Null until a backend has installed one.
+    // Never null: until a backend installs its rasterizer (and after
+    // setInstance(nullptr)) a stand-in opens no font and draws nothing and
+    // says so once, as the audio engine falls back to silence.
     static FontRasterizer* getInstance();
     static void setInstance(std::unique_ptr<FontRasterizer> rasterizer);
 

@@ -18,7 +18,9 @@ struct Image {
 class ImageDecoder {
 public:
     virtual ~ImageDecoder() = default;
-    // Null until a backend has installed one.
+    // Never null: until a backend installs its decoder (and after
+    // setInstance(nullptr)) a stand-in reads and writes nothing and says so
+    // once, as the audio engine falls back to silence.
     static ImageDecoder* getInstance();
     static void setInstance(std::unique_ptr<ImageDecoder> decoder);
 

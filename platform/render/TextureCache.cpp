@@ -78,10 +78,6 @@ Image TextureCache::reduce(const Image& image, int factor)
 bool TextureCache::decode(const std::string& file, Image& image, std::string& why) const
 {
     ImageDecoder* decoder = ImageDecoder::getInstance();
-    if (!decoder) {
-        why = "cannot be loaded before the window exists";
-        return false;
-    }
     const std::string path = FileUtils::getInstance()->fullPathForFilename(file);
     if (path.empty()) {
         why = "not found";
