@@ -228,7 +228,7 @@ void scanTable(sqlite3* db, const std::string& select, const std::function<void(
 
 // Every list that can still be read, with the titles that can.
 std::map<sqlite3_int64, List> salvage(const std::string& file, sqlite3_int64& sequence,
-                                      std::vector<OtherTable>& others)
+                                      std::vector<OtherTable>& others, std::vector<std::string>& indexSql)
 {
     std::map<sqlite3_int64, List> lists;
     sqlite3* db = nullptr;
@@ -280,6 +280,13 @@ std::map<sqlite3_int64, List> salvage(const std::string& file, sqlite3_int64& se
         }
     }
     sqlite3_finalize(tables);
+    // The indexes go along too (made again once the rows are in).
+    sqlite3_stmt* indexes = nullptr;
+    if (sqlite3_prepare_v2(db, "select sql from sqlite_master where type='index' and sql is not null", -1, &indexes,
+                           nullptr) == SQLITE_OK) {
+        while (sqlite3_step(indexes) == SQLITE_ROW) indexSql.push_back(text(indexes, 0));
+    }
+    sqlite3_finalize(indexes);
     for (OtherTable& table : others) {
         scanTable(
             db, "select rowid,* from " + quoted(table.name),
@@ -346,7 +353,7 @@ bool exec(sqlite3* db, const char* sql)
 // A fresh database at `file` holding `lists`, with their ids, and the id
 // sequence where it was, so that no id is handed out twice.
 bool build(const std::string& file, const std::map<sqlite3_int64, List>& lists, sqlite3_int64 sequence,
-           const std::vector<OtherTable>& others, std::string& error)
+           const std::vector<OtherTable>& others, const std::vector<std::string>& indexSql, std::string& error)
 {
     sqlite3* db = nullptr;
     bool ok = sqlite3_open(file.c_str(), &db) == SQLITE_OK &&
@@ -418,6 +425,11 @@ bool build(const std::string& file, const std::map<sqlite3_int64, List>& lists, 
                                           .c_str()
                                     : sql.c_str());
     }
+    // An index the damaged file had; one that cannot be made again (its
+    // table was not recovered) only costs speed.
+    for (const std::string& sql : indexSql) {
+        if (ok) exec(db, sql.c_str());
+    }
     ok = ok && exec(db, "COMMIT;");
     if (!ok) error = sqlite3_errmsg(db);
     sqlite3_close(db);
@@ -442,10 +454,11 @@ DatabaseRepair::Result DatabaseRepair::repair(const std::string& path)
     std::map<sqlite3_int64, List> lists;
     sqlite3_int64 sequence = 0;
     std::vector<OtherTable> others;
+    std::vector<std::string> indexSql;
 
     if (isFileOrMissing(path)) {
         if (!copyFile(path, result.asidePath, result.error)) return result;
-        lists = salvage(result.asidePath, sequence, others);
+        lists = salvage(result.asidePath, sequence, others, indexSql);
     } else {
         // A directory or a device holds no lists; it is moved out of the way.
         if (::rename(path.c_str(), result.asidePath.c_str()) != 0) {
@@ -457,7 +470,7 @@ DatabaseRepair::Result DatabaseRepair::repair(const std::string& path)
     const std::string fresh = path + ".repair";
     ::unlink(fresh.c_str());
     ::unlink((fresh + "-journal").c_str());
-    if (!build(fresh, lists, sequence, others, result.error)) {
+    if (!build(fresh, lists, sequence, others, indexSql, result.error)) {
         ::unlink(fresh.c_str());
         return result;
     }

@@ -469,6 +469,8 @@ TEST_F(BrokenFileTest, DamageMetHalfWayThroughAReadIsRepairedAndTheReadableLists
     EXPECT_EQ(titles, 50u * 20 - lost.size());
     EXPECT_EQ(Database::integrityChecksRun(), checks + 1);
     EXPECT_EQ(Database::takeNotice().rfind("50 lists recovered from a damaged file (", 0), 0u);
+    // The repaired file keeps the damaged one's index.
+    EXPECT_EQ(rawSql(path, "select count(*) from sqlite_master where name='OptionTitle_list_position'")[0][0], "1");
 }
 
 }  // namespace
