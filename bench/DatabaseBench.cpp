@@ -97,6 +97,19 @@ void BM_FileCheck(benchmark::State& state)
 }
 BENCHMARK(BM_FileCheck)->Args({100, 50})->Args({100, 999})->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// A whole operation that touches little (deleting an id that is not there)
+// on a store that was checked once: what every operation pays beside its
+// own work now that the check is not repeated; BM_FileCheck beside it is
+// what a check before each operation would add.
+void BM_SmallOperation(benchmark::State& state)
+{
+    Store store;
+    const auto list = titles(static_cast<int>(state.range(1)));
+    for (int l = 0; l < state.range(0); ++l) store.database.addOptionList("list " + std::to_string(l), list);
+    for (auto _ : state) store.database.removeOptionList(1000000);
+}
+BENCHMARK(BM_SmallOperation)->Args({100, 50})->Args({100, 999})->Unit(benchmark::kMillisecond)->UseRealTime();
+
 }  // namespace
 
 BENCHMARK_MAIN();
