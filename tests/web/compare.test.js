@@ -11,8 +11,9 @@ const { App } = require('./app');
 
 const size = { width: 768, height: 1024 };
 const tile = 64;
-// Mean absolute difference of a tile's channels, 0-255.
-const tolerance = 12;
+// Mean absolute difference of a tile's channels, 0-255, at the tile's best
+// offset of up to a pixel.
+const tolerance = 8;
 
 function desktopReference(root) {
   const tool = process.env.RENDER_PREVIEW || path.join(root, 'build', 'render_preview');
@@ -40,25 +41,34 @@ async function tileDifferences(page, a, b) {
       return g.getImageData(0, 0, w, h).data;
     };
     const pa = pixels(ia), pb = pixels(ib);
+    // Each tile at its best offset of up to a pixel either way: half a pixel
+    // of rounding between the two renderers is no fault; a missing or moved
+    // picture differs at every offset.
     const tiles = [];
     for (let ty = 0; ty < h; ty += tile) {
       for (let tx = 0; tx < w; tx += tile) {
-        let sum = 0, n = 0;
-        for (let y = ty; y < Math.min(ty + tile, h); ++y) {
-          for (let x = tx; x < Math.min(tx + tile, w); ++x) {
-            const i = (y * w + x) * 4;
-            sum += Math.abs(pa[i] - pb[i]) + Math.abs(pa[i + 1] - pb[i + 1]) + Math.abs(pa[i + 2] - pb[i + 2]);
-            n += 3;
+        let best = Infinity;
+        for (let dy = -1; dy <= 1; ++dy) {
+          for (let dx = -1; dx <= 1; ++dx) {
+            let sum = 0, n = 0;
+            for (let y = Math.max(ty, 1); y < Math.min(ty + tile, h - 1); ++y) {
+              for (let x = Math.max(tx, 1); x < Math.min(tx + tile, w - 1); ++x) {
+                const i = (y * w + x) * 4, j = ((y + dy) * w + x + dx) * 4;
+                sum += Math.abs(pa[i] - pb[j]) + Math.abs(pa[i + 1] - pb[j + 1]) + Math.abs(pa[i + 2] - pb[j + 2]);
+                n += 3;
+              }
+            }
+            best = Math.min(best, sum / n);
           }
         }
-        tiles.push({ x: tx, y: ty, diff: sum / n });
+        tiles.push({ x: tx, y: ty, diff: best });
       }
     }
     return { size: [ia.width, ia.height, ib.width, ib.height], tiles };
   }, { a: a.toString('base64'), b: b.toString('base64'), tile });
 }
 
-async function compareHome({ browser, url, site }) {
+async function compareHome({ browser, url, site }, name) {
   const root = path.resolve(site, '..', '..');
   const reference = desktopReference(root);
   const context = await browser.newContext({ viewport: size, deviceScaleFactor: 1 });
@@ -69,9 +79,10 @@ async function compareHome({ browser, url, site }) {
     const result = await tileDifferences(app.page, shot, reference);
     const worst = result.tiles.reduce((m, t) => (t.diff > m.diff ? t : m), { diff: -1 });
     const over = result.tiles.filter((t) => t.diff > tolerance);
-    if (over.length && process.env.KEEP_SCREENS) {
-      fs.writeFileSync('web-home.actual.png', shot);
-      fs.writeFileSync('desktop-home.png', reference);
+    // KEEP_SCREENS=dir keeps both pictures for a look.
+    if (process.env.KEEP_SCREENS) {
+      fs.writeFileSync(path.join(process.env.KEEP_SCREENS, `${name}-web.png`), shot);
+      fs.writeFileSync(path.join(process.env.KEEP_SCREENS, `${name}-desktop.png`), reference);
     }
     return { result, worst, over };
   } finally {
@@ -81,14 +92,14 @@ async function compareHome({ browser, url, site }) {
 
 const cases = [
   ['the web home view matches the desktop one', async (env) => {
-    const { result, worst, over } = await compareHome(env);
+    const { result, worst, over } = await compareHome(env, 'home');
     env.expectEqual(result.size, [size.width, size.height, size.width, size.height], 'image sizes');
     env.expect(over.length === 0,
       `${over.length} tiles differ by more than ${tolerance} (worst ${worst.diff.toFixed(1)} at ${worst.x},${worst.y})`);
     console.log(`     worst tile difference ${worst.diff.toFixed(1)} at ${worst.x},${worst.y} (tolerance ${tolerance})`);
   }],
   ['a missing picture is caught by the comparison', async (env) => {
-    const { worst, over } = await compareHome(env);
+    const { worst, over } = await compareHome(env, 'home-missing-ok');
     env.expect(over.length > 0, `the missing OK button went unseen (worst tile ${worst.diff.toFixed(1)})`);
     console.log(`     planted fault: ${over.length} tiles over the tolerance, worst ${worst.diff.toFixed(1)}`);
   }, { refuse: ['/images/default/btn-ok.png'] }],
