@@ -95,12 +95,14 @@ kite_add_test(desktop_tests
 target_include_directories(desktop_tests PRIVATE ${CMAKE_SOURCE_DIR}/app/desktop)
 add_test(NAME desktop_cli COMMAND bash ${CMAKE_SOURCE_DIR}/tests/desktop/cli_test.sh $<TARGET_FILE:rotaselect>)
 
-# The web backend's font measures and late fonts, checked against the
-# desktop's on the desktop (the browser tests are in tests/web/).
+# The web backend's pictures, font measures and late fonts, checked against
+# the desktop's on the desktop (the browser tests are in tests/web/).
 kite_add_test(web_gfx_tests
   SOURCES tests/web/gfx/TrueTypeFaceTest.cpp
           tests/web/gfx/FontArrivalTest.cpp
+          tests/web/gfx/WebImageDecoderTest.cpp
           platform/backend/web/TrueTypeFace.cpp
+          platform/backend/web/WebImageDecoder.cpp
   LIBS kite_headless)
 target_include_directories(web_gfx_tests SYSTEM PRIVATE /usr/include/stb)
 # The desktop's pictures of the browser graphics test's scenes

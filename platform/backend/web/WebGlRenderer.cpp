@@ -37,7 +37,8 @@ void main() {
 // multiplies by alpha, so every draw blends with (ONE, ONE_MINUS_SRC_ALPHA).
 // For pictures that equals SDL's blending by source alpha, colour and
 // alpha alike; a target's texels are premultiplied already, as SDL's
-// premultiplied blend reads them.
+// premultiplied blend reads them. (Spelled out: the swizzle .abgr comes out
+// wrong on WebGL 1 in Chromium's SwiftShader.)
 const char* const fragmentShader = R"(
 #ifdef GL_FRAGMENT_PRECISION_HIGH
 precision highp float;
@@ -51,7 +52,7 @@ varying float vPicture;
 void main() {
     vec4 t = texture2D(uTexture, vTexCoord);
     if (vPicture > 0.5) {
-        vec4 c = t.abgr * vColor;
+        vec4 c = vec4(t.a, t.b, t.g, t.r) * vColor;
         gl_FragColor = vec4(c.rgb * c.a, c.a);
     } else {
         gl_FragColor = t * vColor;

@@ -8,6 +8,7 @@
 #include "GfxScenes.h"
 #include "backend/headless/MemoryDevice.h"
 #include "backend/web/WebFontRasterizer.h"
+#include "backend/web/WebGlRenderer.h"
 #include "backend/web/WebGraphics.h"
 #include "render/GlyphCache.h"
 #include "render/Renderer.h"
@@ -49,6 +50,8 @@ EM_JS(void, gfx_whenFontsReady, (), {
 });
 
 EM_JS(void, gfx_done, (), { window.gfxDone = true; });
+
+EM_JS(void, gfx_noteVersion, (int version), { window.gfxWebGlVersion = version; });
 // clang-format on
 
 namespace kite {
@@ -56,7 +59,9 @@ namespace kite {
 std::unique_ptr<Renderer> createMemoryRenderer(int width, int height)
 {
     const int n = gfx_makeCanvas(width, height);
-    return createWebGlRenderer("#gfx-" + std::to_string(n));
+    auto renderer = WebGlRenderer::create("#gfx-" + std::to_string(n));
+    gfx_noteVersion(renderer ? renderer->getWebGlVersion() : 0);
+    return renderer;
 }
 
 void installMemoryServices()

@@ -73,54 +73,62 @@ const server = createServer(async (req, res) => {
 await new Promise(resolve => server.listen(0, '127.0.0.1', resolve));
 const port = server.address().port;
 
-const browser = await chromium.launch({
-  executablePath: process.env.CHROMIUM || '/usr/bin/chromium',
-  args: ['--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--no-sandbox'],
-});
+// Each scene is drawn twice: on WebGL 2, and on WebGL 1 (the fallback)
+// with WebGL 2 turned off in the browser.
 let failed = false;
-try {
-  const page = await browser.newPage();
-  const consoleLines = [];
-  page.on('console', m => consoleLines.push(m.text()));
-  page.on('pageerror', e => consoleLines.push('page error: ' + e.message));
-  await page.goto(`http://127.0.0.1:${port}/page/gfx.html`);
-  await page.waitForFunction(() => window.gfxDone === true, null, { timeout: 120000 });
-  const report = await page.evaluate(([t, f, m, p]) => compareAll(t, f, m, p), [tolerance, fineTolerance, masks, probes]);
-  for (const r of report) {
-    const problems = [];
-    if (r.missing) problems.push('not drawn');
-    else {
-      if (!r.sameSize) problems.push('a different size');
-      const limit = limits[r.name] ?? 0.01;
-      if (r.offFraction > limit) problems.push(`${(100 * r.offFraction).toFixed(2)}% of pixels off (limit ${100 * limit}%)`);
-      const fineLimit = fineLimits[r.name] ?? 0.02;
-      if (r.fineOffFraction > fineLimit) {
-        problems.push(`${(100 * r.fineOffFraction).toFixed(2)}% of pixels slightly off (limit ${100 * fineLimit}%)`);
+for (const version of [2, 1]) {
+  const args = ['--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--no-sandbox'];
+  if (version === 1) args.push('--disable-webgl2');
+  const browser = await chromium.launch({ executablePath: process.env.CHROMIUM || '/usr/bin/chromium', args });
+  try {
+    const page = await browser.newPage();
+    const consoleLines = [];
+    page.on('console', m => consoleLines.push(m.text()));
+    page.on('pageerror', e => consoleLines.push('page error: ' + e.message));
+    await page.goto(`http://127.0.0.1:${port}/page/gfx.html`);
+    await page.waitForFunction(() => window.gfxDone === true, null, { timeout: 120000 });
+    const used = await page.evaluate(() => window.gfxWebGlVersion);
+    if (used !== version) {
+      console.log(`FAIL the page drew with WebGL ${used}, not ${version}`);
+      failed = true;
+    }
+    const report = await page.evaluate(([t, f, m, p]) => compareAll(t, f, m, p), [tolerance, fineTolerance, masks, probes]);
+    for (const r of report) {
+      const problems = [];
+      if (r.missing) problems.push('not drawn');
+      else {
+        if (!r.sameSize) problems.push('a different size');
+        const limit = limits[r.name] ?? 0.01;
+        if (r.offFraction > limit) problems.push(`${(100 * r.offFraction).toFixed(2)}% of pixels off (limit ${100 * limit}%)`);
+        const fineLimit = fineLimits[r.name] ?? 0.02;
+        if (r.fineOffFraction > fineLimit) {
+          problems.push(`${(100 * r.fineOffFraction).toFixed(2)}% of pixels slightly off (limit ${100 * fineLimit}%)`);
+        }
+        if (JSON.stringify(r.lines) !== JSON.stringify(r.wantLines)) {
+          problems.push(`lines differ:\n    browser: ${JSON.stringify(r.lines)}\n    desktop: ${JSON.stringify(r.wantLines)}`);
+        }
+        if (r.lines.length && !r.browserText) problems.push('text not drawn by the browser');
+        for (const p of r.probes) {
+          if (p.got.some((v, k) => Math.abs(v - p.rgb[k]) > probeTolerance)) {
+            problems.push(`${p.what}: (${p.x}, ${p.y}) is ${p.got.join(', ')}, not ${p.rgb.join(', ')}`);
+          }
+        }
       }
-      if (JSON.stringify(r.lines) !== JSON.stringify(r.wantLines)) {
-        problems.push(`lines differ:\n    browser: ${JSON.stringify(r.lines)}\n    desktop: ${JSON.stringify(r.wantLines)}`);
-      }
-      if (r.lines.length && !r.browserText) problems.push('text not drawn by the browser');
-      for (const p of r.probes) {
-        if (p.got.some((v, k) => Math.abs(v - p.rgb[k]) > probeTolerance)) {
-          problems.push(`${p.what}: (${p.x}, ${p.y}) is ${p.got.join(', ')}, not ${p.rgb.join(', ')}`);
+      const off = r.missing ? '' : ` (${(100 * r.offFraction).toFixed(3)}% off, ${(100 * r.fineOffFraction).toFixed(3)}% slightly)`;
+      console.log(`${problems.length ? 'FAIL' : 'ok  '} WebGL ${version} ${r.name}${off}${problems.length ? ': ' + problems.join('; ') : ''}`);
+      failed = failed || problems.length > 0;
+      if (outDir && !r.missing) {
+        for (const diff of [false, true]) {
+          const png = await page.evaluate(([n, d, t]) => scenePng(n, d, t), [r.name, diff, tolerance]);
+          const file = path.join(outDir, `webgl${version}-${r.name}${diff ? '-diff' : ''}.png`);
+          await writeFile(file, Buffer.from(png.split(',')[1], 'base64'));
         }
       }
     }
-    const off = r.missing ? '' : ` (${(100 * r.offFraction).toFixed(3)}% off, ${(100 * r.fineOffFraction).toFixed(3)}% slightly)`;
-    console.log(`${problems.length ? 'FAIL' : 'ok  '} ${r.name}${off}${problems.length ? ': ' + problems.join('; ') : ''}`);
-    failed = failed || problems.length > 0;
-    if (outDir && !r.missing) {
-      for (const diff of [false, true]) {
-        const png = await page.evaluate(([n, d, t]) => scenePng(n, d, t), [r.name, diff, tolerance]);
-        const file = path.join(outDir, r.name + (diff ? '-diff' : '') + '.png');
-        await writeFile(file, Buffer.from(png.split(',')[1], 'base64'));
-      }
-    }
+    if (failed) console.log('browser console:\n  ' + consoleLines.join('\n  '));
+  } finally {
+    await browser.close();
   }
-  if (failed) console.log('browser console:\n  ' + consoleLines.join('\n  '));
-} finally {
-  await browser.close();
-  server.close();
 }
+server.close();
 process.exit(failed ? 1 : 0);
