@@ -191,10 +191,16 @@ void FocusRing::install()
 void FocusRing::pushModalRoot(Node* node)
 {
     if (!node) return;
+    dropClosedRoots();
+    modalRoots.emplace_back(node);
+}
+
+// Closed popups are let go, so the ring keeps nothing of them alive.
+void FocusRing::dropClosedRoots()
+{
     modalRoots.erase(std::remove_if(modalRoots.begin(), modalRoots.end(),
                                     [](const RefPtr<Node>& n) { return !n->isRunning(); }),
                      modalRoots.end());
-    modalRoots.emplace_back(node);
 }
 
 void FocusRing::setColors(const Color4F& bandColor, const Color4F& edgeColor)
@@ -228,6 +234,7 @@ std::vector<Node*> FocusRing::getControls() const
 
 bool FocusRing::move(bool backward)
 {
+    dropClosedRoots();
     const std::vector<Node*> controls = getControls();
     if (controls.empty()) {
         focus(nullptr);

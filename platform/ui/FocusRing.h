@@ -73,6 +73,7 @@ private:
     FocusRing();
     bool onKey(KeyCode key, bool pressed);
     Node* root() const;
+    void dropClosedRoots();
     void showRing();
     void hideRing();
     void updateRing();
