@@ -17,7 +17,6 @@ mergeInto(LibraryManager.library, {
     composing: false,
     ourBlur: false,
     clipboard: '',
-    historyPushed: false,
     // Keys as the engine names them (input/KeyCode.h).
     keys: {
       'Escape': 6, 'GoBack': 6, 'BrowserBack': 6, 'Enter': 10, 'Tab': 11, 'Backspace': 12, 'Delete': 13,
@@ -275,11 +274,9 @@ mergeInto(LibraryManager.library, {
     // back key, and the entry is pushed again unless the app ended.
     window.addEventListener('popstate', function() {
       if (history.state && history.state.rotaselect) return;
-      KiteWeb.historyPushed = false;
       KiteWeb.call('kite_web_back');
     });
     KiteWeb.pushHistory();
-    KiteWeb.historyPushed = true;
     return 1;
   },
 
@@ -294,7 +291,6 @@ mergeInto(LibraryManager.library, {
   kite_web_keep_history__deps: ['$KiteWeb'],
   kite_web_keep_history: function() {
     KiteWeb.pushHistory();
-    KiteWeb.historyPushed = true;
   },
 
   // The app ended: leave the page the way the user came, and say so if
