@@ -215,6 +215,21 @@ TEST_F(KeyboardTest, TabVisitsTheControlsInReadingOrder)
     EXPECT_EQ(tabThrough(1), (std::vector<std::string>{"icon-theme.png"}));
 }
 
+// A count typed without the mouse: Tab to the field, type, Enter ends the
+// edit, Enter again is OK.
+TEST_F(KeyboardTest, EnterAfterAnEditReachedByTabGoesOn)
+{
+    tabThrough(4);
+    ASSERT_TRUE(numberField()->isEditing());
+    harness.type("3");
+    harness.key(KeyCode::Enter);
+    EXPECT_FALSE(numberField()->isEditing());
+    EXPECT_EQ(scene()->getCurrentView(), HomeScene::homeView);
+    harness.key(KeyCode::Enter);
+    EXPECT_EQ(scene()->getCurrentView(), HomeScene::enterTitleView);
+    EXPECT_EQ(titles().size(), 3u);
+}
+
 TEST_F(KeyboardTest, TheRingStaysInsideTheOpenPopup)
 {
     tapThemed("icon-setting.png");
