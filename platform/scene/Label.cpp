@@ -286,6 +286,23 @@ void Label::setTextColor(const Color4B& c)
     }
 }
 
+float Label::getCaretX(int index) const
+{
+    if (lineRanges.empty()) return 0;
+    const Line& line = lineRanges.front();
+    int at = 0;
+    for (std::size_t i = line.begin; i < line.end; ++i) {
+        const PlacedGlyph& g = glyphs[i];
+        const bool rtl = g.level % 2 == 1;
+        const int count = 1 + static_cast<int>(g.more.size());
+        if (index < at + count) return rtl ? g.x + g.advance : g.x;
+        at += count;
+    }
+    const PlacedGlyph& last = glyphs[line.end > line.begin ? line.end - 1 : line.begin];
+    if (line.end == line.begin) return 0;
+    return last.level % 2 == 1 ? last.x : last.x + last.advance;
+}
+
 int Label::getLineCount()
 {
     return static_cast<int>(lineRanges.size());

@@ -90,6 +90,13 @@ public:
     // measure it.
     static float contrastRatio(const Color3B& a, const Color3B& b);
 
+    // Where a caret before character `index` of the text stands on the first
+    // line, in the label's coordinates: at the leading edge of that
+    // character's cluster (its left edge when it reads left to right, its
+    // right edge when it reads right to left), or at the trailing edge of
+    // the last one for the end of the text.
+    float getCaretX(int index) const;
+
     // Number of laid-out lines (after wrapping).
     int getLineCount();
     // The laid-out lines, for tests and diagnostics.

@@ -10,6 +10,7 @@
 #include "input/Touch.h"
 #include "render/Renderer.h"
 #include "render/Utf8.h"
+#include "render/Bidi.h"
 #include "render/Graphemes.h"
 #include "scene/DrawNode.h"
 #include "scene/Label.h"
@@ -72,6 +73,23 @@ std::size_t byteOfChar(const std::string& s, int chars)
         }
     }
     return s.size();
+}
+
+bool hasRightToLeft(const std::string& s)
+{
+    const std::u32string chars = decodeUtf8(s);
+    return std::any_of(chars.begin(), chars.end(), isRightToLeft);
+}
+
+// Whether the first letter that has a direction reads right to left.
+bool startsRightToLeft(const std::string& s)
+{
+    for (char32_t c : decodeUtf8(s)) {
+        if (isRightToLeft(c)) return true;
+        if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= 0x00C0 && c < 0x0590) || c >= 0x0900)
+            return false;
+    }
+    return false;
 }
 
 // One line of typed or pasted text: line breaks and tabs become spaces (a
@@ -338,6 +356,11 @@ const std::string& TextField::getComposition() const
     return impl->composition;
 }
 
+float TextField::getCaretX() const
+{
+    return impl->scroller->getPositionX() + impl->caretNode->getPositionX();
+}
+
 bool TextField::isCaretShown() const
 {
     return editing && impl->caretOn;
@@ -352,7 +375,12 @@ void TextField::refresh()
 
     const std::string before = text.substr(0, byteOfChar(text, caret));
     const std::string& comp = impl->composition;
-    const float caretX = measure(before + comp.substr(0, byteOfChar(comp, impl->compositionCursor)));
+    float caretX = measure(before + comp.substr(0, byteOfChar(comp, impl->compositionCursor)));
+    // In text that runs right to left the caret stands where the layout put
+    // the character after it, not at the width of what comes before.
+    if (comp.empty() && hasRightToLeft(text)) {
+        caretX = impl->label->getCaretX(caret) * impl->label->getScaleX();
+    }
 
     if (editing && !comp.empty()) {
         const float from = measure(before), to = measure(before + comp);
@@ -771,7 +799,10 @@ bool TextField::handleKey(KeyCode key, KeyModifiers modifiers)
             if (hasSelection() && !shift) {
                 moveCaret(key == KeyCode::Left ? getSelectionStart() : getSelectionEnd(), false);
             } else {
-                moveCaret(clusterBoundary(caret, key == KeyCode::Right), shift);
+                // Arrows move the way they point: in a right-to-left title
+                // Left goes on through the text and Right goes back.
+                const bool forward = (key == KeyCode::Right) != startsRightToLeft(text);
+                moveCaret(clusterBoundary(caret, forward), shift);
             }
             return true;
         case KeyCode::Home:

@@ -106,6 +106,8 @@ public:
     void selectAll();
     // Text being composed by an input method, shown underlined at the caret.
     const std::string& getComposition() const;
+    // Where the caret stands, in the field's own coordinates.
+    float getCaretX() const;
     // Whether the caret is drawn now (it blinks while editing).
     bool isCaretShown() const;
     // What the field shows: text with any composition at the caret.

@@ -204,6 +204,35 @@ TEST_F(TextFieldTest, CaretKeysWorkOnWholeCharacters)
     }
 }
 
+// A right-to-left title edits in the order it is read: the caret at its
+// end stands at its left, Right steps back through it, and Backspace takes
+// the character before the caret in reading order.
+TEST_F(TextFieldTest, RightToLeftTextEditsInVisualOrder)
+{
+    field->setText("שלום");
+    field->openKeyboard();
+    EXPECT_EQ(field->getCaret(), 4);
+    const float endX = field->getCaretX();
+    harness.key(KeyCode::Home);
+    const float startX = field->getCaretX();
+    EXPECT_LT(endX, startX) << "the end of the text is at its left";
+    EXPECT_LT(endX, 20);
+    harness.key(KeyCode::End);
+    harness.key(KeyCode::Right);
+    EXPECT_EQ(field->getCaret(), 3);
+    EXPECT_GT(field->getCaretX(), endX);
+    harness.key(KeyCode::Backspace);
+    EXPECT_EQ(field->getText(), "שלם");
+    harness.key(KeyCode::Left);
+    EXPECT_EQ(field->getCaret(), 3);
+
+    // Latin text is not affected.
+    field->setText("abc");
+    EXPECT_GT(field->getCaretX(), 20);
+    harness.key(KeyCode::Left);
+    EXPECT_EQ(field->getCaret(), 2);
+}
+
 // Keys with their modifiers: selection, the clipboard and undo. `clip` is
 // the clipboard before the keys; every case starts from "hello world" with
 // the caret at the end.
