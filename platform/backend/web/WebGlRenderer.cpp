@@ -89,6 +89,14 @@ void setTextureParameters()
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
 }
 
+// The textures a lost context took with it are not made again: the page
+// says so, once.
+EM_BOOL contextLost(int, const void*, void*)
+{
+    log("WebGlRenderer: the GPU context was lost; reload the page to draw again");
+    return EM_FALSE;
+}
+
 // 16-bit indices reach this many vertices.
 constexpr std::size_t maxNarrowVertices = 65535;
 
@@ -149,6 +157,7 @@ std::unique_ptr<WebGlRenderer> WebGlRenderer::create(const std::string& canvasSe
             continue;
         }
         auto renderer = std::make_unique<WebGlRenderer>(static_cast<int>(context), version);
+        emscripten_set_webglcontextlost_callback(canvasSelector.c_str(), nullptr, EM_FALSE, contextLost);
         if (renderer->setUp()) return renderer;
     }
     log("WebGlRenderer: no WebGL on %s", canvasSelector.c_str());
@@ -332,23 +341,16 @@ RefPtr<Texture> WebGlRenderer::createTargetTexture(int width, int height)
     glGenFramebuffers(1, &f);
     glBindFramebuffer(GL_FRAMEBUFFER, f);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, t, 0);
-    // Asked once per target, never while drawing frames.
-    const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-    if (complete) {
-        // Transparent at first.
-        glDisable(GL_SCISSOR_TEST);
-        glClearColor(0, 0, 0, 0);
-        glClear(GL_COLOR_BUFFER_BIT);
-    }
+    // An RGBA texture of bytes can always be drawn into on WebGL, so the
+    // framebuffer's status is not asked: that would wait for the GPU, and
+    // a cache that changes size makes targets while frames are drawn.
+    // Transparent at first.
+    glDisable(GL_SCISSOR_TEST);
+    glClearColor(0, 0, 0, 0);
+    glClear(GL_COLOR_BUFFER_BIT);
     auto* current = static_cast<WebGlTexture*>(target.get());
     glBindFramebuffer(GL_FRAMEBUFFER, current ? current->getFramebuffer() : 0);
     applyClip();
-    if (!complete) {
-        log("WebGlRenderer: no %d x %d target texture: the framebuffer is incomplete", width, height);
-        glDeleteFramebuffers(1, &f);
-        glDeleteTextures(1, &t);
-        return nullptr;
-    }
     auto* texture = new WebGlTexture(shared, t, f, width, height);
     RefPtr<Texture> held(texture);
     texture->release();

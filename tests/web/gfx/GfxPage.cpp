@@ -68,7 +68,8 @@ void installMemoryServices()
 {
     installWebImages();
     // Every font is in the module's files here: nothing to fetch.
-    if (!FontRasterizer::getInstance()) FontRasterizer::setInstance(std::make_unique<WebFontRasterizer>());
+    if (!dynamic_cast<WebFontRasterizer*>(FontRasterizer::getInstance()))
+        FontRasterizer::setInstance(std::make_unique<WebFontRasterizer>());
 }
 
 }  // namespace kite
