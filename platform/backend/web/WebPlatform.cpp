@@ -6,6 +6,7 @@
 
 #include "backend/web/WebAssets.h"
 #include "backend/web/WebAudio.h"
+#include "backend/web/WebGlRenderer.h"
 #include "backend/web/WebGraphics.h"
 #include "backend/web/WebStorage.h"
 #include "core/Log.h"
@@ -116,8 +117,9 @@ bool WebPlatform::createWindow(const std::string&, const SurfaceAttributes&)
         kite_web_show_page("webgl");
         return false;
     }
-    log("Window %d x %d pixels, renderer WebGL", static_cast<int>(getFramePixels().width),
-        static_cast<int>(getFramePixels().height));
+    const auto* webGl = dynamic_cast<const WebGlRenderer*>(renderer.get());
+    log("Window %d x %d pixels, renderer WebGL %d", static_cast<int>(getFramePixels().width),
+        static_cast<int>(getFramePixels().height), webGl ? webGl->getWebGlVersion() : 0);
     return true;
 }
 
