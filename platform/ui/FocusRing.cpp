@@ -10,6 +10,7 @@
 #include "scene/DrawNode.h"
 #include "scene/Scene.h"
 #include "system/Director.h"
+#include "system/RenderView.h"
 #include "ui/Menu.h"
 #include "ui/MenuItem.h"
 #include "ui/ScrollView.h"
@@ -385,6 +386,13 @@ void FocusRing::updateRing()
     drawRoundedBand(ring, box, RingRadius, RingGap, EdgeWidth, edgeColor);
     drawRoundedBand(ring, box, RingRadius, RingGap + EdgeWidth, BandWidth, bandColor);
     drawRoundedBand(ring, box, RingRadius, RingGap + EdgeWidth + BandWidth, EdgeWidth, edgeColor);
+    // Polygons are drawn with hard edges: a pixel of half the edge's
+    // strength on either side softens the steps.
+    const RenderView* view = Director::getInstance()->getRenderView();
+    const float pixel = view && view->getScaleX() > 0 ? 1 / view->getScaleX() : 1;
+    const Color4F soft(edge.r, edge.g, edge.b, edge.a * o * 0.4f);
+    drawRoundedBand(ring, box, RingRadius, RingGap - pixel, pixel, soft);
+    drawRoundedBand(ring, box, RingRadius, RingGap + 2 * EdgeWidth + BandWidth, pixel, soft);
 }
 
 }  // namespace kite
