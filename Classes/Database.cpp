@@ -206,7 +206,7 @@ bool readLists(sqlite3* db, kite::RefVector<OptionList>& result)
         const int id = sqlite3_column_int(lists.get(), 0);
         std::string title = columnText(lists.get(), 1);
         std::string source = columnText(lists.get(), 2);
-        auto* titleList = new kite::RefVector<OptionTitle>();
+        auto titleList = std::make_unique<kite::RefVector<OptionTitle>>();
         auto* list = new OptionList(id, std::move(title), std::move(source));
 
         Statement titles(
@@ -226,7 +226,7 @@ bool readLists(sqlite3* db, kite::RefVector<OptionList>& result)
             // The list still comes back, with no options.
             logFailure(selectFailed, db);
         }
-        list->setOptionTitleList(titleList);
+        list->setOptionTitleList(std::move(titleList));
         titles.finalize();
         result.pushBack(list);
         list->release();
@@ -390,11 +390,11 @@ void Database::addOptionList(std::string name, std::vector<std::string> titles)
     closeDb();
 }
 
-kite::RefVector<OptionList>* Database::getAllRecords()
+std::unique_ptr<kite::RefVector<OptionList>> Database::getAllRecords()
 {
     // 1. Open the file and create an empty result vector.
     openDb();
-    auto* result = new kite::RefVector<OptionList>();
+    auto result = std::make_unique<kite::RefVector<OptionList>>();
     // 2.-4. A read that breaks off has met damage the check did not see
     // before: the file is checked (and repaired) again and read once more.
     // What was read stays when that does not help either.

@@ -1,4 +1,5 @@
 #pragma once
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -30,8 +31,8 @@ public:
     // whole or not at all.
     void addOptionList(std::string name, std::vector<std::string> titles);
     // Every saved list in ascending id, each with its titles in position
-    // order. The caller owns the vector (delete it); it holds the lists.
-    kite::RefVector<OptionList>* getAllRecords();
+    // order. The vector is the caller's; it holds the lists.
+    std::unique_ptr<kite::RefVector<OptionList>> getAllRecords();
     // Deletes the list with that id and its titles.
     void removeOptionList(int id);
     // Puts a deleted list back under its own id, with its titles in their

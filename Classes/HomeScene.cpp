@@ -25,15 +25,11 @@ HomeScene::HomeScene() = default;
 
 HomeScene::~HomeScene()
 {
-    // The title table and the wheel refer to the vectors deleted below, so
+    // The title table and the wheel refer to the vectors the members own, so
     // the display tree goes first.
     titleTable = nullptr;
     viewLayer = nullptr;
     removeAllChildren();
-    delete titleList;
-    delete optionItems;
-    delete optionLists;
-    delete database;
 }
 
 bool HomeScene::init()
@@ -62,7 +58,7 @@ bool HomeScene::init()
     audio()->preloadEffect("sounds/collision.mp3");
     audio()->preloadEffect("sounds/win.mp3");
 
-    database = new Database();
+    database = std::make_unique<Database>();
     database->initDB();
     optionLists = database->getAllRecords();
     history = std::make_unique<ResultHistory>();
@@ -115,8 +111,7 @@ void HomeScene::initLayout()
 
     if (remember && !settings()->getString("title1").empty()) {
         kite::log("rememberMyOptions");
-        delete optionItems;
-        optionItems = new kite::RefVector<WheelItem>();
+        optionItems = std::make_unique<kite::RefVector<WheelItem>>();
         const int count = usableCount(settings()->getInt("numOfOptions"));
         for (int i = 0; i < count; ++i) {
             kite::RefString* text =

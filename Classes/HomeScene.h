@@ -157,15 +157,15 @@ public:
     int getCurrentView() const { return currentView; }
     int getNumOfOptions() const { return numOfOptions; }
     kite::Layer* getViewLayer() const { return viewLayer; }
-    kite::RefVector<kite::RefString>* getTitleList() const { return titleList; }
-    kite::RefVector<WheelItem>* getOptionItems() const { return optionItems; }
+    kite::RefVector<kite::RefString>* getTitleList() const { return titleList.get(); }
+    kite::RefVector<WheelItem>* getOptionItems() const { return optionItems.get(); }
     EnterTitleTableView* getTitleTable() const { return titleTable; }
     Wheel* getWheel() const { return wheel; }
     kite::TextField* getNumOfOptionsBox() const { return numOfOptionsBox; }
     kite::Label* getRememberLabel() const { return rememberLabel; }
     bool isPopupOpen() const { return popupOpen; }
     kite::Layer* getCurrentPopup() const { return currentPopup; }
-    kite::RefVector<OptionList>* getOptionLists() const { return optionLists; }
+    kite::RefVector<OptionList>* getOptionLists() const { return optionLists.get(); }
     kite::ScrollView* getLoadListView() const { return loadListView; }
     int getDrawnCount() const { return drawnCount; }
 
@@ -188,8 +188,8 @@ private:
     kite::RefPtr<kite::TextField> numOfOptionsBox;
     int numOfOptions = 0;
     kite::RefPtr<kite::Layer> viewLayer;
-    kite::RefVector<kite::RefString>* titleList = nullptr;  // owned
-    kite::RefVector<WheelItem>* optionItems = nullptr;      // owned
+    std::unique_ptr<kite::RefVector<kite::RefString>> titleList;
+    std::unique_ptr<kite::RefVector<WheelItem>> optionItems;
     kite::RefVector<ThemeCell> themeCellList;
     ThemeCell* selectingTheme = nullptr;  // one of themeCellList
     kite::RefPtr<EnterTitleTableView> titleTable;
@@ -197,9 +197,9 @@ private:
     int currentView = 0;
     kite::RefPtr<kite::Label> rememberLabel;
     kite::ScrollView* loadListView = nullptr;
-    Database* database = nullptr;                        // owned
-    kite::RefVector<OptionList>* optionLists = nullptr;  // owned
-    kite::RefPtr<kite::Layer> currentPopup;              // held, so a closed panel never dangles
+    std::unique_ptr<Database> database;
+    std::unique_ptr<kite::RefVector<OptionList>> optionLists;
+    kite::RefPtr<kite::Layer> currentPopup;  // held, so a closed panel never dangles
     int popupReturnView = 0;
     bool popupOpen = false;
     kite::RefPtr<kite::Label> drawnLabel;

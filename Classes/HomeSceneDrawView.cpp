@@ -25,7 +25,7 @@ void HomeScene::showDrawView()
     wheel = nullptr;
 
     const kite::Vec2 center = Config::centerPoint();
-    wheel = new Wheel(numOfOptions, optionItems);
+    wheel = new Wheel(numOfOptions, optionItems.get());
     wheel->setAnchorPoint(kite::Vec2(0, 0));
     wheel->setPosition(center.x, -500);
     viewLayer->addChild(wheel);

@@ -86,11 +86,10 @@ void HomeScene::saveOptionList(kite::TextField* field)
 void HomeScene::addLoadPopup()
 {
     ++loadPopupBuilds;
-    delete optionLists;
     optionLists = database->getAllRecords();
     tellDatabaseNotice();
     if (!optionLists) {
-        optionLists = new kite::RefVector<OptionList>();
+        optionLists = std::make_unique<kite::RefVector<OptionList>>();
     }
 
     const kite::Vec2 center = Config::centerPoint();
@@ -180,7 +179,7 @@ void HomeScene::loadOptionList(OptionList* list)
         }
     }
 
-    titleTable->setTitleList(titleList);
+    titleTable->setTitleList(titleList.get());
 }
 
 void HomeScene::rebuildLoadPopup()

@@ -33,7 +33,7 @@ void HomeScene::pasteTitles(std::size_t firstRow, const std::vector<std::string>
 {
     if (currentView != enterTitleView || lines.empty() || firstRow >= mostOptions) return;
     // What is typed so far, with the edit in progress written back first.
-    if (titleTable) titleTable->setTitleList(titleList);
+    if (titleTable) titleTable->setTitleList(titleList.get());
     std::vector<std::string> titles = currentTitles();
 
     const std::size_t wanted = firstRow + lines.size();
@@ -48,7 +48,7 @@ void HomeScene::pasteTitles(std::size_t firstRow, const std::vector<std::string>
     for (std::size_t i = 0; i < titles.size() && i < titleList->size(); ++i) {
         titleList->at(i)->initWithFormat("%s", titles[i].c_str());
     }
-    titleTable->setTitleList(titleList);
+    titleTable->setTitleList(titleList.get());
 
     kite::log("titles pasted: %zu from row %zu, %zu left out", fitting, firstRow + 1, leftOut);
     if (leftOut > 0) {

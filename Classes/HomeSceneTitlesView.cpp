@@ -13,8 +13,8 @@ void HomeScene::showEnterTitleView()
 
     // The previous table still refers to the previous vector until it is
     // replaced below, so that vector goes only then.
-    kite::RefVector<kite::RefString>* previousTitleList = titleList;
-    titleList = new kite::RefVector<kite::RefString>();
+    std::unique_ptr<kite::RefVector<kite::RefString>> previousTitleList = std::move(titleList);
+    titleList = std::make_unique<kite::RefVector<kite::RefString>>();
 
     const kite::Vec2 center = Config::centerPoint();
     const float titleY = getChildByTag(1)->getPositionY();
@@ -36,12 +36,12 @@ void HomeScene::showEnterTitleView()
         }
     }
 
-    auto* table = new EnterTitleTableView(titleList);
+    auto* table = new EnterTitleTableView(titleList.get());
     table->autorelease();
     table->setPosition(0, Config::isIphoneX() ? 950 : 650);
     viewLayer->addChild(table);
     titleTable = table;
-    delete previousTitleList;
+    previousTitleList.reset();
     // The rows are rebuilt for a paste, so it is handled after the key that
     // made it, in the next frame.
     table->pasteHandler = [this](std::size_t row, const std::string& text) {
@@ -78,8 +78,7 @@ void HomeScene::showEnterTitleView()
 
 void HomeScene::saveTitleListToLocalDb()
 {
-    delete optionItems;
-    optionItems = new kite::RefVector<WheelItem>();
+    optionItems = std::make_unique<kite::RefVector<WheelItem>>();
 
     kite::KeyValueStore* store = settings();
     for (int i = 0; i < numOfOptions; ++i) {

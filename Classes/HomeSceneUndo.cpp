@@ -99,7 +99,7 @@ void HomeScene::showEnterTitleViewWith(const std::vector<std::string>& titles)
     for (std::size_t i = 0; i < titles.size() && i < titleList->size(); ++i) {
         titleList->at(i)->initWithFormat("%s", titles[i].c_str());
     }
-    titleTable->setTitleList(titleList);
+    titleTable->setTitleList(titleList.get());
 }
 
 void HomeScene::keepDraft()

@@ -9,14 +9,9 @@ OptionList::OptionList(int id, std::string title, std::string source)
 {
 }
 
-OptionList::~OptionList()
-{
-    delete optionTitleList;
-}
+OptionList::~OptionList() = default;
 
-void OptionList::setOptionTitleList(kite::RefVector<OptionTitle>* list)
+void OptionList::setOptionTitleList(std::unique_ptr<kite::RefVector<OptionTitle>> list)
 {
-    if (list == optionTitleList) return;
-    delete optionTitleList;
-    optionTitleList = list;
+    optionTitleList = std::move(list);
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include <memory>
 #include <string>
 
 #include "core/RefVector.h"
@@ -18,9 +19,9 @@ public:
     void setTitle(std::string value) { title = std::move(value); }
     std::string getSource() { return source; }
     void setSource(std::string value) { source = std::move(value); }
-    // The list takes ownership of the vector (and deletes the one it had).
-    void setOptionTitleList(kite::RefVector<OptionTitle>* list);
-    kite::RefVector<OptionTitle>* getOptionTitleList() { return optionTitleList; }
+    // The list takes the vector over (and drops the one it had).
+    void setOptionTitleList(std::unique_ptr<kite::RefVector<OptionTitle>> list);
+    kite::RefVector<OptionTitle>* getOptionTitleList() { return optionTitleList.get(); }
 
 protected:
     ~OptionList() override;
@@ -29,5 +30,5 @@ private:
     int id;
     std::string title;
     std::string source;
-    kite::RefVector<OptionTitle>* optionTitleList = nullptr;  // owned
+    std::unique_ptr<kite::RefVector<OptionTitle>> optionTitleList;
 };

@@ -30,13 +30,8 @@ kite::Vec2 polar(float radius, float degrees)
 
 SpinHint* SpinHint::create(float wheelRadius)
 {
-    auto* hint = new (std::nothrow) SpinHint();
-    if (hint && hint->initWithRadius(wheelRadius)) {
-        hint->autorelease();
-        return hint;
-    }
-    delete hint;
-    return nullptr;
+    return kite::createWith(new (std::nothrow) SpinHint(),
+                            [&](SpinHint& hint) { return hint.initWithRadius(wheelRadius); });
 }
 
 bool SpinHint::initWithRadius(float wheelRadius)

@@ -30,13 +30,7 @@ kite::Color3B bytesOf(const kite::Color4F& c)
 
 WheelLoupe* WheelLoupe::create()
 {
-    auto* loupe = new (std::nothrow) WheelLoupe();
-    if (loupe && loupe->init()) {
-        loupe->autorelease();
-        return loupe;
-    }
-    delete loupe;
-    return nullptr;
+    return kite::createWithInit(new (std::nothrow) WheelLoupe());
 }
 
 bool WheelLoupe::init()

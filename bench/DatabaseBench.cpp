@@ -67,9 +67,8 @@ void BM_ReadBackLists(benchmark::State& state)
     const auto list = titles(static_cast<int>(state.range(1)));
     for (int l = 0; l < state.range(0); ++l) store.database.addOptionList("list " + std::to_string(l), list);
     for (auto _ : state) {
-        kite::RefVector<OptionList>* lists = store.database.getAllRecords();
+        const std::unique_ptr<kite::RefVector<OptionList>> lists = store.database.getAllRecords();
         benchmark::DoNotOptimize(lists->size());
-        delete lists;
     }
 }
 // Each list's titles are found through the (list, position) index.

@@ -298,15 +298,15 @@ TEST_F(BrokenFileTest, TheWholeFileIsCheckedOnceUntilSomethingChangesIt)
     const int first = Database::integrityChecksRun();
     for (int i = 0; i < 5; ++i) {
         store.addOptionList("list", {"a", "b"});
-        delete store.getAllRecords();
+        store.getAllRecords();
     }
     store.removeOptionList(1);
     EXPECT_EQ(Database::integrityChecksRun(), first);
 
     // Another program's write is noticed, and checked once.
     rawSql(path, "insert into OptionList (title,source) values ('outside','Free')");
-    delete store.getAllRecords();
-    delete store.getAllRecords();
+    store.getAllRecords();
+    store.getAllRecords();
     EXPECT_EQ(Database::integrityChecksRun(), first + 1);
 }
 
@@ -422,9 +422,8 @@ TEST_F(LongUseTest, TenThousandCyclesLeaveNothingBehind)
     store.initDB();
     auto cycle = [&] {
         store.addOptionList("cycle", {"a", "b", "c"});
-        kite::RefVector<OptionList>* lists = store.getAllRecords();
+        const std::unique_ptr<kite::RefVector<OptionList>> lists = store.getAllRecords();
         const int id = lists->empty() ? -1 : lists->back()->getId();
-        delete lists;
         store.removeOptionList(id);
     };
     cycle();

@@ -102,11 +102,11 @@ protected:
         std::filesystem::remove_all(home, ignored);
     }
 
-    // Every list the store returns, copied; the returned vector is deleted.
+    // Every list the store returns, copied.
     std::vector<SavedList> readAll()
     {
         std::vector<SavedList> out;
-        kite::RefVector<OptionList>* lists = store.getAllRecords();
+        const std::unique_ptr<kite::RefVector<OptionList>> lists = store.getAllRecords();
         if (!lists) {
             ADD_FAILURE() << "getAllRecords returned null";
             return out;
@@ -121,7 +121,6 @@ protected:
             }
             out.push_back(std::move(copy));
         }
-        delete lists;
         return out;
     }
 
