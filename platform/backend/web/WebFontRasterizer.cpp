@@ -225,15 +225,21 @@ void WebFontRasterizer::requestFile(FontId id)
     const bool started = fetch(f.path, [id](bool ok) {
         if (current) current->fileArrived(id, ok);
     });
-    if (!started) fileArrived(id, isFile(f.path));
+    // There after all (brought in meanwhile): taken at once, and the labels
+    // are laid out again after this frame, not in the middle of a layout.
+    if (!started) {
+        f.fetching = false;
+        if (read(f, id)) emscripten_async_call([](void*) { Label::refreshAll(); }, nullptr, 0);
+    }
 }
 
 void WebFontRasterizer::fileArrived(FontId id, bool ok)
 {
     Face& f = faces[static_cast<std::size_t>(id)];
     f.fetching = false;
-    f.waiting = false;
     if (!ok || !read(f, id)) {
+        // Not asked for again in this run (offline, say).
+        f.waiting = false;
         log("WebFontRasterizer: %s did not arrive; its characters show as boxes", f.path.c_str());
         return;
     }
