@@ -831,6 +831,22 @@ int TextField::charAt(float localX) const
     // The character boundary nearest to the point; widths grow with the
     // number of characters, so a binary search finds it.
     const float x = localX - Padding - impl->scrollX;
+    // Text that runs right to left is not in width order: the boundary
+    // whose place on screen is nearest wins.
+    if (hasRightToLeft(text)) {
+        const std::u32string chars = decodeUtf8(text);
+        int best = 0;
+        float bestDistance = -1;
+        for (std::size_t i = 0; i <= chars.size(); i = nextClusterBoundary(chars, i)) {
+            const float d = std::fabs(impl->label->getCaretX(static_cast<int>(i)) * impl->label->getScaleX() - x);
+            if (bestDistance < 0 || d < bestDistance) {
+                bestDistance = d;
+                best = static_cast<int>(i);
+            }
+            if (i == chars.size()) break;
+        }
+        return best;
+    }
     int lo = 0, hi = countChars(text);
     while (lo < hi) {
         const int mid = (lo + hi) / 2;

@@ -226,6 +226,15 @@ TEST_F(TextFieldTest, RightToLeftTextEditsInVisualOrder)
     harness.key(KeyCode::Left);
     EXPECT_EQ(field->getCaret(), 3);
 
+    // A click puts the caret at the boundary under it: at the left end of
+    // the text is its end.
+    field->setText("שלום");
+    field->openKeyboard();
+    harness.tap(Vec2(768 - 225 + 10, 1024));
+    EXPECT_EQ(field->getCaret(), 4);
+    harness.tap(Vec2(768 - 225 + 8 + field->getCaretX() + 200, 1024));
+    EXPECT_EQ(field->getCaret(), 0);
+
     // Latin text is not affected.
     field->setText("abc");
     EXPECT_GT(field->getCaretX(), 20);
