@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything and runs every test: once in a
-# normal build and once with the address and undefined-behaviour sanitizers.
-# The last line sums up both passes; a pass that runs no test fails.
+# normal build, once with the address and undefined-behaviour sanitizers,
+# and the browser build in headless Chromium.
+# The last line sums up every pass; a pass that runs no test fails.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
@@ -31,6 +32,17 @@ run_pass() {
 run_pass "normal build" build -DCMAKE_BUILD_TYPE=RelWithDebInfo
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
   run_pass "sanitizer build" build-asan -DCMAKE_BUILD_TYPE=Debug -DROTASELECT_SANITIZE=ON -DROTASELECT_BENCH=OFF
+
+# The browser build in headless Chromium (it reuses the normal build's
+# render_preview for its screen comparison).
+web_out="$(mktemp)"
+web_status=0
+bash scripts/test-web.sh 2>&1 | tee "$web_out" || web_status=1
+web_line="$(grep -E '^[0-9]+ of [0-9]+ browser test cases passed' "$web_out" | tail -n 1 || true)"
+rm -f "$web_out"
+[ -n "$web_line" ] || web_line="no browser test ran"
+[ $web_status -eq 0 ] || failed=1
+results+=("browser: $web_line")
 
 summary="$(IFS=';'; echo "${results[*]}" | sed 's/;/; /g')"
 if [ $failed -eq 0 ]; then echo "All tests passed. $summary"; else echo "TESTS FAILED. $summary"; fi
