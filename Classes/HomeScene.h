@@ -144,6 +144,7 @@ public:
     void openSharedLink(const std::string& fragment);
     void copyTitles();
     void shareTitles();
+    void pickTitlesFile();
     std::vector<std::string> currentTitles() const;
 
     // Theme preview popup.

@@ -51,6 +51,9 @@ void HomeScene::addSavePopup()
     if (kite::Platform* platform = kite::Platform::get(); platform && platform->canShareLinks()) {
         extras.push_back(textButton("Share", [this](kite::Ref*) { shareTitles(); }));
     }
+    if (kite::Platform* platform = kite::Platform::get(); platform && platform->canPickTextFile()) {
+        extras.push_back(textButton("From a file", [this](kite::Ref*) { pickTitlesFile(); }));
+    }
     const float spacing = 950.0f / static_cast<float>(extras.size() + 1);
     for (std::size_t i = 0; i < extras.size(); ++i) extras[i]->setPosition(spacing * static_cast<float>(i + 1), 0);
     MyMenu* extraMenu = MyMenu::createWithArray(extras);

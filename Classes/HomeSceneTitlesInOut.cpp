@@ -96,6 +96,13 @@ void HomeScene::copyTitles()
     Notice::show(this, kite::format("%zu title%s copied", titles.size(), titles.size() == 1 ? "" : "s"));
 }
 
+void HomeScene::pickTitlesFile()
+{
+    // The file's titles arrive as a dropped file's do.
+    removeAllPopup();
+    if (kite::Platform* platform = kite::Platform::get()) platform->pickTextFile();
+}
+
 void HomeScene::shareTitles()
 {
     const std::vector<std::string> titles = currentTitles();

@@ -50,6 +50,12 @@ public:
     // Puts a link to the app with this fragment on the clipboard and offers
     // it to the system's share sheet where there is one; false on failure.
     virtual bool shareLink(const std::string&) { return false; }
+
+    // Where files cannot be dropped on the app (a phone's browser), the
+    // system's file picker: a text file the user picks arrives later through
+    // Application::onTextDropped.
+    virtual bool canPickTextFile() const { return false; }
+    virtual void pickTextFile() {}
 };
 
 }  // namespace kite

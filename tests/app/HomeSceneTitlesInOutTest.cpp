@@ -126,6 +126,7 @@ TEST_F(HomeSceneTitlesInOutTest, CopyTitlesPutsThemOnTheClipboardOneALine)
     typeTitle(1, "\xE6\xA2\xA8 Pear");
     tapThemed("btn-save.png");
     EXPECT_EQ(label("Share"), nullptr) << "no Share where the app has no address";
+    EXPECT_EQ(label("From a file"), nullptr) << "files are dropped on a desktop";
     tapLabel("Copy titles");
     EXPECT_EQ(harness.clipboard(), "1\n\xE6\xA2\xA8 Pear\n3\n");
     EXPECT_EQ(noticeText(), "3 titles copied");
@@ -147,6 +148,15 @@ TEST_F(HomeSceneTitlesInOutTest, ASharedLinkOpensTheTitlesAndLeavesSavedListsAlo
     ASSERT_EQ(harness.platform().getSharedFragments().size(), 1u);
     const std::string fragment = harness.platform().getSharedFragments().front();
     EXPECT_EQ(fragment.find_first_of(" #&\n"), std::string::npos) << fragment;
+
+    // Where files cannot be dropped, the save popup asks for one instead;
+    // what the picker gives arrives as a dropped file.
+    tapThemed("btn-save.png");
+    tapLabel("From a file");
+    EXPECT_EQ(harness.platform().getPickRequests(), 1);
+    EXPECT_FALSE(scene()->isPopupOpen());
+    harness.dropText("Picked\n", "picked.txt");
+    EXPECT_EQ(titles().front(), "Picked");
 
     // A fresh start from that link: the titles, not saved anywhere yet.
     harness.shutdown();

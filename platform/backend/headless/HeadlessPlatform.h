@@ -61,12 +61,16 @@ public:
     void setCursor(Cursor shape) override { cursor = shape; }
     std::string takeLaunchFragment() override { return std::exchange(launchFragment, std::string()); }
     bool canShareLinks() const override { return sharing; }
+    bool canPickTextFile() const override { return sharing; }
+    void pickTextFile() override { ++pickRequests; }
+    int getPickRequests() const { return pickRequests; }
     bool shareLink(const std::string& fragment) override
     {
         sharedFragments.push_back(fragment);
         return sharing;
     }
-    // What a link opened the app with, and whether links can be shared.
+    // What a link opened the app with, and whether links can be shared and
+    // files picked (as in a browser).
     void setLaunchFragment(std::string fragment) { launchFragment = std::move(fragment); }
     void setSharing(bool value) { sharing = value; }
     const std::vector<std::string>& getSharedFragments() const { return sharedFragments; }
@@ -89,6 +93,7 @@ private:
     Cursor cursor = Cursor::Arrow;
     std::string launchFragment;
     bool sharing = false;
+    int pickRequests = 0;
     std::vector<std::string> sharedFragments;
     Rect textInputRect;
 };

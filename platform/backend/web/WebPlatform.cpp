@@ -35,6 +35,7 @@ char* kite_web_get_clipboard();
 void kite_web_set_cursor(int kind);
 char* kite_web_take_fragment();
 int kite_web_share_link(const char* fragment);
+void kite_web_pick_text_file();
 void kite_web_frame_drawn();
 void kite_web_show_page(const char* what);
 void kite_web_log(const char* line);
@@ -297,6 +298,11 @@ std::string WebPlatform::takeLaunchFragment()
 bool WebPlatform::shareLink(const std::string& fragment)
 {
     return kite_web_share_link(fragment.c_str()) != 0;
+}
+
+void WebPlatform::pickTextFile()
+{
+    kite_web_pick_text_file();
 }
 
 void WebPlatform::paste(const std::string& text)

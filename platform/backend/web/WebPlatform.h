@@ -34,6 +34,8 @@ public:
     std::string takeLaunchFragment() override;
     bool canShareLinks() const override { return true; }
     bool shareLink(const std::string& fragment) override;
+    bool canPickTextFile() const override { return true; }
+    void pickTextFile() override;
 
     // From the page's event handlers (pixels of the canvas).
     void touch(int phase, float x, float y);

@@ -145,7 +145,9 @@ mergeInto(LibraryManager.library, {
     // A text file dropped on the page, read as the desktop reads one.
     onDrop: function(e) {
       e.preventDefault();
-      var files = e.dataTransfer && e.dataTransfer.files;
+      KiteWeb.readTextFile(e.dataTransfer && e.dataTransfer.files);
+    },
+    readTextFile: function(files) {
       if (!files || !files.length) return;
       var file = files[0];
       var refused = function() { KiteWeb.callText('kite_web_drop_refused', file.name, 0); };
@@ -373,6 +375,23 @@ mergeInto(LibraryManager.library, {
       handed = true;
     }
     return handed ? 1 : 0;
+  },
+
+  // The browser's file picker for a list of titles; the file it gives goes
+  // the way of a dropped one. The tap that asked for it is still the user's
+  // gesture here, which the browser requires.
+  kite_web_pick_text_file__deps: ['$KiteWeb'],
+  kite_web_pick_text_file: function() {
+    var input = document.createElement('input');
+    input.type = 'file';
+    input.accept = '.txt,.csv,text/plain,text/csv';
+    input.style.display = 'none';
+    input.addEventListener('change', function() {
+      KiteWeb.readTextFile(input.files);
+      input.remove();
+    });
+    document.body.appendChild(input);
+    input.click();
   },
 
   kite_web_set_cursor__deps: ['$KiteWeb'],
