@@ -31,11 +31,20 @@ const site = path.resolve(process.argv[2] || path.join(__dirname, '../../build-w
 const view = { viewport: { width: 768, height: 1024 }, deviceScaleFactor: 2 };
 const sampleFrames = 150;
 
-// rAF timestamps and main-thread task time over the next `frames` frames.
+let browserCdp = null;
+
+// CPU seconds the browser's GPU process has used (SwiftShader draws there).
+async function gpuCpuSeconds() {
+  const { processInfo } = await browserCdp.send('SystemInfo.getProcessInfo');
+  return processInfo.filter((p) => p.type === 'GPU').reduce((sum, p) => sum + p.cpuTime, 0);
+}
+
+// rAF timestamps, main-thread task time and GPU-process CPU time over the
+// next `frames` frames.
 async function measureFrames(page, cdp, frames) {
   const metric = async () => {
     const { metrics } = await cdp.send('Performance.getMetrics');
-    return Object.fromEntries(metrics.map((m) => [m.name, m.value]));
+    return { ...Object.fromEntries(metrics.map((m) => [m.name, m.value])), gpu: await gpuCpuSeconds() };
   };
   const before = await metric();
   const stamps = await page.evaluate((n) => new Promise((resolve) => {
@@ -60,6 +69,7 @@ async function measureFrames(page, cdp, frames) {
     frames: intervals.length,
     taskMs: ((after.TaskDuration - before.TaskDuration) * 1000) / intervals.length,
     scriptMs: ((after.ScriptDuration - before.ScriptDuration) * 1000) / intervals.length,
+    gpuMs: ((after.gpu - before.gpu) * 1000) / intervals.length,
     heapMB: after.JSHeapUsedSize / 1048576,
   };
 }
@@ -90,6 +100,7 @@ async function spinRun(browser, url, count) {
   await app.typeInto(at.home.count, String(count));
   await app.tap(at.home.ok, { settle: 20 });
   await app.tap(at.titles.start, { settle: 90 });
+  // The wheel is up and still: what a frame costs before the spin.
   const idle = await measureFrames(app.page, cdp, 60);
   await app.spin();
   const spinning = await measureFrames(app.page, cdp, sampleFrames);
@@ -144,6 +155,7 @@ async function firstLoad(browser, site) {
 
 async function main() {
   const browser = await launch();
+  browserCdp = await browser.newBrowserCDPSession();
   const rows = [];
   const fmt = (x, d = 1) => (x === undefined ? '-' : x.toFixed(d));
   try {
@@ -161,17 +173,17 @@ async function main() {
     const bare = await measureFrames(limit, limitCdp, sampleFrames);
     await limitContext.close();
 
-    rows.push(['what', 'fps', 'p50 ms', 'p95 ms', 'max ms', '>50 ms', 'main ms/frame', 'script ms/frame', 'x limit']);
+    rows.push(['what', 'fps', 'p50 ms', 'p95 ms', 'max ms', '>50 ms', 'main ms/frame', 'script ms/frame', 'gpu ms/frame', 'main x limit']);
     for (const n of [8, 100, 999]) {
       const s = results[n].spinning;
       rows.push([`spin, ${n} options`, fmt(s.fps), fmt(s.p50), fmt(s.p95), fmt(s.max), String(s.over50),
-        fmt(s.taskMs, 2), fmt(s.scriptMs, 2), fmt(s.taskMs / bare.taskMs, 2)]);
+        fmt(s.taskMs, 2), fmt(s.scriptMs, 2), fmt(s.gpuMs, 1), fmt(s.taskMs / bare.taskMs, 2)]);
     }
     const i999 = results[999].idle;
-    rows.push(['draw view idle, 999', fmt(i999.fps), fmt(i999.p50), fmt(i999.p95), fmt(i999.max), String(i999.over50),
-      fmt(i999.taskMs, 2), fmt(i999.scriptMs, 2), '-']);
+    rows.push(['draw view still, 999', fmt(i999.fps), fmt(i999.p50), fmt(i999.p95), fmt(i999.max), String(i999.over50),
+      fmt(i999.taskMs, 2), fmt(i999.scriptMs, 2), fmt(i999.gpuMs, 1), '-']);
     rows.push(['limit: bare canvas', fmt(bare.fps), fmt(bare.p50), fmt(bare.p95), fmt(bare.max), String(bare.over50),
-      fmt(bare.taskMs, 2), fmt(bare.scriptMs, 2), '1.00']);
+      fmt(bare.taskMs, 2), fmt(bare.scriptMs, 2), fmt(bare.gpuMs, 1), '1.00']);
     const widths = rows[0].map((_, c) => Math.max(...rows.map((r) => r[c].length)));
     console.log(`\nRotaselect web bench (headless Chromium, taskset -c 0,1, 768x1024 @2x, ${sampleFrames} frames a run)`);
     for (const r of rows) console.log(r.map((v, c) => (c === 0 ? v.padEnd(widths[c]) : v.padStart(widths[c]))).join('  '));
