@@ -13,6 +13,7 @@
 #include "BenchDirectory.h"
 #include "AppDelegate.h"
 #include "HomeScene.h"
+#include "ResultHistory.h"
 #include "Wheel.h"
 #include "core/Log.h"
 #include "scene/Scene.h"
@@ -154,6 +155,44 @@ void drawViewFrameDuringSpin(benchmark::State& state)
     harness.shutdown();
 }
 BENCHMARK(drawViewFrameDuringSpin)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Opening the history popup on a full history (10,000 results) over the
+// draw view of a 999-option wheel, to its first drawn frame: reading the
+// results and the wheel's win counts, building the rows in view, drawing.
+void openFullHistory(benchmark::State& state)
+{
+    kite::setLogEcho(false);
+    RememberedHome data;
+    {
+        std::vector<ResultHistory::Entry> entries;
+        for (int i = 1; i <= ResultHistory::capacity; ++i) {
+            ResultHistory::Entry e;
+            e.id = i;
+            e.time = 1'700'000'000 + i * 60;
+            e.title = "Option " + std::to_string(i % 999 + 1);
+            e.options = 999;
+            entries.push_back(std::move(e));
+        }
+        ResultHistory(data.home + "/rotaselect/option.db").restore(entries);
+    }
+    kite::testing::Harness harness(quiet(data.home));
+    AppDelegate app;
+    harness.launch(app);
+    HomeScene* home = runningHomeScene();
+    home->showDrawView();
+    harness.advance(0.6);
+    for (auto _ : state) {
+        home->addHistoryPopup();
+        harness.frame();
+        state.PauseTiming();
+        home->removeAllPopup();
+        harness.frame();
+        state.ResumeTiming();
+    }
+    state.counters["results"] = static_cast<double>(home->getHistory()->latest(ResultHistory::capacity).size());
+    harness.shutdown();
+}
+BENCHMARK(openFullHistory)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 
