@@ -1,7 +1,6 @@
 #include "backend/web/WebAssets.h"
 #include "backend/web/WebFontRasterizer.h"
 #include "backend/web/WebGraphics.h"
-#include "scene/Label.h"
 
 namespace kite {
 
@@ -24,11 +23,6 @@ void installWebFonts()
     if (!dynamic_cast<WebFontRasterizer*>(FontRasterizer::getInstance())) {
         FontRasterizer::setInstance(std::make_unique<WebFontRasterizer>(fetchFromSite));
     }
-}
-
-void webFontsChanged()
-{
-    Label::refreshAll();
 }
 
 }  // namespace kite

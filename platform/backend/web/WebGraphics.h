@@ -16,11 +16,8 @@ std::unique_ptr<Renderer> createWebGlRenderer(const std::string& canvasSelector)
 void installWebImages();
 
 // Text drawn by the browser's canvas with the bundled fonts (once per
-// process, like the desktop's).
+// process, like the desktop's). The faces of other scripts are fetched from
+// the site when first needed, and labels take them when they arrive.
 void installWebFonts();
-
-// A font file arrived after text was laid out without it (the CJK fallback
-// fetched on demand): every label is laid out and drawn again.
-void webFontsChanged();
 
 }  // namespace kite
