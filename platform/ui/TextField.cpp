@@ -395,8 +395,15 @@ void TextField::refresh()
     }
 
     if (editing && hasSelection() && comp.empty()) {
-        const float from = measure(text.substr(0, byteOfChar(text, getSelectionStart())));
-        const float to = measure(text.substr(0, byteOfChar(text, getSelectionEnd())));
+        float from = measure(text.substr(0, byteOfChar(text, getSelectionStart())));
+        float to = measure(text.substr(0, byteOfChar(text, getSelectionEnd())));
+        // Right-to-left: between the places the layout gives the two ends.
+        if (hasRightToLeft(text)) {
+            const float a = impl->label->getCaretX(getSelectionStart()) * impl->label->getScaleX();
+            const float b = impl->label->getCaretX(getSelectionEnd()) * impl->label->getScaleX();
+            from = std::min(a, b);
+            to = std::max(a, b);
+        }
         const float h = std::min(fontSize * 1.2f, std::max(0.0f, getContentSize().height - 4));
         const float midY = getContentSize().height / 2;
         const Vec2 box[4] = {{from, midY - h / 2}, {to, midY - h / 2}, {to, midY + h / 2}, {from, midY + h / 2}};

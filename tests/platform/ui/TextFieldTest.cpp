@@ -235,6 +235,34 @@ TEST_F(TextFieldTest, RightToLeftTextEditsInVisualOrder)
     harness.tap(Vec2(768 - 225 + 8 + field->getCaretX() + 200, 1024));
     EXPECT_EQ(field->getCaret(), 0);
 
+    // A selection of the first two letters lies over their right-hand half.
+    field->setText("שלום");
+    field->openKeyboard();
+    // In pixels: the frame is half the design size.
+    auto caretPixel = [&] { return (768 - 225 + field->getCaretX()) / 2; };
+    field->setSelection(0, 0);
+    const float firstPixel = caretPixel();
+    field->setSelection(4, 4);
+    const float lastPixel = caretPixel();
+    field->setSelection(0, 2);
+    harness.frame();
+    std::vector<std::uint32_t> rgba;
+    int w = 0, h = 0;
+    ASSERT_TRUE(harness.screenshot(rgba, w, h));
+    double sum = 0;
+    int count = 0;
+    for (int y = h - (1024 + 30) / 2; y < h - (1024 - 30) / 2; ++y) {
+        for (int x = 0; x < w; ++x) {
+            const Pixel p = pixel(rgba[y * w + x]);
+            if (p.b > p.r + 40) {
+                sum += x;
+                ++count;
+            }
+        }
+    }
+    ASSERT_GT(count, 0);
+    EXPECT_GT(sum / count, (firstPixel + lastPixel) / 2);
+
     // Latin text is not affected.
     field->setText("abc");
     EXPECT_GT(field->getCaretX(), 20);
