@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds the web build and runs its browser tests in headless Chromium:
-#   bash scripts/test-web.sh [suite...]     (suites: phone desktop audio offline compare)
+#   bash scripts/test-web.sh [suite...]     (suites: phone desktop lists audio offline compare)
 # Installs what is missing (Debian packages, the tests' npm packages), builds
 # build-web/site/ as scripts/web.sh does and the desktop build's
 # render_preview (the reference for the screen comparison), then runs

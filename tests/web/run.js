@@ -9,7 +9,7 @@ const { launch, chromiumPath } = require('./browser');
 
 const site = path.resolve(process.argv[2] || path.join(__dirname, '../../build-web/site'));
 const only = process.argv.slice(3);
-const suites = ['phone', 'desktop', 'audio', 'offline', 'compare'].filter((s) => only.length === 0 || only.includes(s));
+const suites = ['phone', 'desktop', 'lists', 'audio', 'offline', 'compare'].filter((s) => only.length === 0 || only.includes(s));
 
 class Failure extends Error {}
 
