@@ -27,13 +27,13 @@ kite::EventDispatcher* dispatcher()
 
 }  // namespace
 
-EnterTitleTableView::EnterTitleTableView(kite::RefVector<kite::RefString>* titleList)
+EnterTitleTableView::EnterTitleTableView(kite::RefVector<kite::RefString>* titles)
 {
     Layer::init();
 
     // 1. Everything the rows are built from is set before the table view
     // exists: it asks for the rows in view while it is being made.
-    this->titleList = titleList;
+    titleList = titles;
     cellHeight = 100;
     editEnabled = true;
 

@@ -23,7 +23,7 @@ public:
     static constexpr float width = 950, height = 1620;
 
     // `onClear` runs when Clear is tapped (null: no Clear button).
-    static HistoryPanel* create(std::vector<Row> rows, std::function<void()> onClear);
+    [[nodiscard]] static HistoryPanel* create(std::vector<Row> rows, std::function<void()> onClear);
 
     const std::vector<Row>& getRows() const { return rows; }
     kite::TableView* getTable() const { return table; }

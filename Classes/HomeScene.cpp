@@ -250,8 +250,8 @@ void HomeScene::showBottomButtons()
 
 void HomeScene::hideBottomButtons()
 {
-    for (int tag : {2, 3}) {
-        if (kite::Node* button = viewLayer->getChildByTag(tag)) {
+    for (int buttonTag : {2, 3}) {
+        if (kite::Node* button = viewLayer->getChildByTag(buttonTag)) {
             viewLayer->removeChild(button);
         }
     }
@@ -260,18 +260,17 @@ void HomeScene::hideBottomButtons()
 // --- buttons and popups ------------------------------------------------------
 
 MyMenu* HomeScene::addButton(const std::string& normalImage, const std::string& selectedImage,
-                             const kite::MenuItem::Callback& action, const kite::Vec2& position,
-                             kite::Node* parent)
+                             const kite::MenuItem::Callback& action, const kite::Vec2& at, kite::Node* layer)
 {
     kite::ImageMenuItem* item = kite::ImageMenuItem::create(normalImage, selectedImage, action);
     item->setPosition(0, 0);
     item->setTag(1);
 
     MyMenu* menu = MyMenu::create(item);
-    menu->setPosition(position);
+    menu->setPosition(at);
 
-    if (KITE_CHECK(parent != nullptr, "give addButton the layer the button goes on")) {
-        parent->addChild(menu, 1);
+    if (KITE_CHECK(layer != nullptr, "give addButton the layer the button goes on")) {
+        layer->addChild(menu, 1);
     }
 
     menu->setGameScene(this);
@@ -279,9 +278,9 @@ MyMenu* HomeScene::addButton(const std::string& normalImage, const std::string& 
 }
 
 MyMenu* HomeScene::addButton(const std::string& image, const kite::MenuItem::Callback& action,
-                             const kite::Vec2& position, kite::Node* parent)
+                             const kite::Vec2& at, kite::Node* layer)
 {
-    return addButton(image, image, action, position, parent);
+    return addButton(image, image, action, at, layer);
 }
 
 void HomeScene::addPopup(kite::Layer* panel, int returnView)

@@ -31,8 +31,8 @@ class WheelItem;
 // `viewLayer`.
 class HomeScene : public kite::Layer, public kite::ScrollViewDelegate, public kite::TextFieldDelegate {
 public:
-    static kite::Scene* createScene();
-    static HomeScene* create();
+    [[nodiscard]] static kite::Scene* createScene();
+    [[nodiscard]] static HomeScene* create();
 
     ~HomeScene() override;
     bool init() override;

@@ -24,7 +24,7 @@ std::string localTime(std::int64_t seconds)
 
 }  // namespace
 
-void HomeScene::addHistoryButton(kite::Node* parent)
+void HomeScene::addHistoryButton(kite::Node* layer)
 {
     // A text button in the counters' style, on the row of the bottom
     // buttons, clear of the wheel in every view.
@@ -35,7 +35,7 @@ void HomeScene::addHistoryButton(kite::Node* parent)
     menu->setGameScene(this);
     const kite::Vec2 home = Config::bottomRightButtonPos();
     menu->setPosition(1536 - 280 - item->getContentSize().width / 2, home.y);
-    parent->addChild(menu, 1);
+    layer->addChild(menu, 1);
 }
 
 void HomeScene::recordResult(const std::string& title)

@@ -13,10 +13,10 @@ class MenuItem;
 // sound, and every activated item is counted.
 class MyMenu : public kite::Menu {
 public:
-    static MyMenu* create();
-    static MyMenu* create(kite::MenuItem* item);
-    static MyMenu* create(std::initializer_list<kite::MenuItem*> items);
-    static MyMenu* createWithArray(const std::vector<kite::MenuItem*>& items);
+    [[nodiscard]] static MyMenu* create();
+    [[nodiscard]] static MyMenu* create(kite::MenuItem* item);
+    [[nodiscard]] static MyMenu* create(std::initializer_list<kite::MenuItem*> items);
+    [[nodiscard]] static MyMenu* createWithArray(const std::vector<kite::MenuItem*>& items);
     ~MyMenu() override;
     bool init() override;
 

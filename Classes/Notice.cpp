@@ -83,9 +83,9 @@ bool Notice::initWithText(const std::string& message, const std::string& actionL
     setContentSize({width, height});
     setAnchorPoint({0.5f, 0});
     const kite::Vec2 origin = kite::Director::getInstance()->getVisibleOrigin();
-    const kite::Size visible = kite::Director::getInstance()->getVisibleSize();
+    const kite::Size visibleSize = kite::Director::getInstance()->getVisibleSize();
     setPositionByAnchor(true);
-    setPosition(origin.x + visible.width / 2, origin.y + 560);
+    setPosition(origin.x + visibleSize.width / 2, origin.y + 560);
 
     kite::ColorLayer* back = kite::ColorLayer::create(kite::Color4B(Config::color3(), 235), width, height);
     addChild(back);

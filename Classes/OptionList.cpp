@@ -4,8 +4,8 @@
 
 #include "OptionTitle.h"
 
-OptionList::OptionList(int id, std::string title, std::string source)
-    : id(id), title(std::move(title)), source(std::move(source))
+OptionList::OptionList(int listId, std::string listTitle, std::string origin)
+    : id(listId), title(std::move(listTitle)), source(std::move(origin))
 {
 }
 

@@ -2,8 +2,8 @@
 
 #include <utility>
 
-OptionTitle::OptionTitle(int id, std::string title, int position, int listId)
-    : id(id), title(std::move(title)), position(position), listId(listId)
+OptionTitle::OptionTitle(int titleId, std::string text, int place, int list)
+    : id(titleId), title(std::move(text)), position(place), listId(list)
 {
 }
 

@@ -13,6 +13,10 @@ public:
     void setId(int value) { id = value; }
     std::string getTitle() { return title; }
     void setTitle(std::string value) { title = std::move(value); }
+    // The option's place in its list, not a place on screen (a record is
+    // never drawn). The node's own setters stay reachable beside it rather
+    // than hidden by it.
+    using kite::Node::setPosition;
     int getPosition() { return position; }
     void setPosition(int value) { position = value; }
     int getListId() { return listId; }

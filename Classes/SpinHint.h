@@ -7,6 +7,6 @@
 // wheel arrives.
 class SpinHint : public kite::Node {
 public:
-    static SpinHint* create(float wheelRadius);
+    [[nodiscard]] static SpinHint* create(float wheelRadius);
     bool initWithRadius(float wheelRadius);
 };

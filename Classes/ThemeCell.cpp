@@ -29,15 +29,15 @@ constexpr std::uint8_t selectedCaptionOpacity = 229;
 
 }  // namespace
 
-ThemeCell::ThemeCell(std::string key, std::string title, kite::Color3B bgColor, HomeScene* scene,
-                     kite::Layer* parentLayer, kite::Layer* parentFooter)
-    : bgColor(bgColor), parentLayer(parentLayer), parentFooter(parentFooter), scene(scene)
+ThemeCell::ThemeCell(std::string themeKey, std::string themeTitle, kite::Color3B captionColor,
+                     HomeScene* homeScene, kite::Layer* popupLayer, kite::Layer* footer)
+    : bgColor(captionColor), parentLayer(popupLayer), parentFooter(footer), scene(homeScene)
 {
     Layer::init();
 
-    // 1.
-    this->key = std::move(key);
-    this->title = std::move(title);
+    // The cell's own theme, by key and by its title in the caption.
+    key = std::move(themeKey);
+    title = std::move(themeTitle);
 
     // 2. The strip's scroll view sees the same touches and scrolls.
     // The cell keeps the touch when the strip starts scrolling, so a touch
@@ -47,8 +47,7 @@ ThemeCell::ThemeCell(std::string key, std::string title, kite::Color3B bgColor, 
     getTouchListener()->setKeepsTouchWhenClaimed(true);
 
     // 3. The tile picture of the cell's own theme.
-    kite::Sprite* picture =
-        kite::Sprite::create(kite::format("images/%s/theme-selection.png", this->key.c_str()));
+    kite::Sprite* picture = kite::Sprite::create(kite::format("images/%s/theme-selection.png", key.c_str()));
     picture->setPosition(0, 0);
     picture->setAnchorPoint(kite::Vec2(0, 0));
     picture->setScale(tilePictureScale);
@@ -63,7 +62,7 @@ ThemeCell::ThemeCell(std::string key, std::string title, kite::Color3B bgColor, 
     addChild(captionBar);
 
     // 6.
-    titleLabel = kite::Label::createWithSystemFont(this->title, "Arial-BoldMT", 45);
+    titleLabel = kite::Label::createWithSystemFont(title, "Arial-BoldMT", 45);
     titleLabel->setColor(kite::Color3B(255, 255, 255));
     titleLabel->setAnchorPoint(kite::Vec2(0.5f, 0.5f));
     titleLabel->setPosition(cellWidth / 2, captionHeight / 2);

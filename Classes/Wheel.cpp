@@ -94,18 +94,18 @@ kite::KeyValueStore* settings()
 
 }  // namespace
 
-Wheel::Wheel(int optionCount, kite::RefVector<WheelItem>* items)
+Wheel::Wheel(int count, kite::RefVector<WheelItem>* itemList)
 {
     Layer::init();
     // Fewer than two options make no wheel (the scene never asks for one):
     // nothing is built, and touches are refused.
-    if (!KITE_CHECK(optionCount >= 2 && items && items->size() >= static_cast<std::size_t>(optionCount),
+    if (!KITE_CHECK(count >= 2 && itemList && itemList->size() >= static_cast<std::size_t>(count),
                     "build a wheel only for 2 or more options, with an item for each")) {
         return;
     }
 
-    this->optionCount = optionCount;
-    this->items = items;
+    optionCount = count;
+    items = itemList;
     result.clear();
 
     // Random results reorder the scene's own list, so the labels, the result
@@ -190,9 +190,9 @@ Wheel::Wheel(int optionCount, kite::RefVector<WheelItem>* items)
 
         wedge->setAnchorPoint({0, 0});
         wheelLayer->addChild(wedge, 0);
-        const float rotation = -90 + s * static_cast<float>(i);
-        kite::log("rotationrotation:%f", rotation);
-        wedge->setRotation(rotation);
+        const float wedgeRotation = -90 + s * static_cast<float>(i);
+        kite::log("rotationrotation:%f", wedgeRotation);
+        wedge->setRotation(wedgeRotation);
 
         kite::RefString* title = item(j)->getTitle();
         kite::Label* label = kite::Label::createWithTTF(title ? title->getString() : std::string(),
@@ -482,11 +482,11 @@ float Wheel::distanceToAvailableOption()
     const double angle = std::uniform_real_distribution<double>(low + margin, high - margin)(random);
 
     // At rest the wheel angle is -(rotation + distance) modulo 360.
-    const double rotation = wheelLayer->getRotation();
+    const double turned = wheelLayer->getRotation();
     if (isClockwise) {
-        return static_cast<float>(7000.0 + wrap360(-angle - rotation - 7000.0));
+        return static_cast<float>(7000.0 + wrap360(-angle - turned - 7000.0));
     }
-    return -static_cast<float>(7000.0 + wrap360(angle + rotation - 7000.0));
+    return -static_cast<float>(7000.0 + wrap360(angle + turned - 7000.0));
 }
 
 float Wheel::getRotation() const
@@ -517,8 +517,8 @@ int Wheel::getResultByDistance(float distance)
     if (sectorCount == 0) {
         return 0;
     }
-    const float rotation = wheelLayer->getRotation();
-    const float c = wheelAngleOf(rotation + distance);
+    const float turned = wheelLayer->getRotation();
+    const float c = wheelAngleOf(turned + distance);
 
     const int i = sectorAt(c);
 
@@ -529,7 +529,7 @@ int Wheel::getResultByDistance(float distance)
         j -= optionCount;
     }
 
-    kite::log("wheelLayer->getRotation():%f", rotation);
+    kite::log("wheelLayer->getRotation():%f", turned);
     kite::log("distance:%f", distance);
     kite::log("getResultByDistance:%f", c);
     return j;

@@ -1,6 +1,6 @@
 #include "WheelItem.h"
 
-WheelItem::WheelItem(kite::RefString* title, bool status) : title(title), status(status)
+WheelItem::WheelItem(kite::RefString* text, bool available) : title(text), status(available)
 {
     Node::init();
 }

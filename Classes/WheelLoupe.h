@@ -16,7 +16,7 @@ public:
     static constexpr int sideCount = 3;
     static constexpr int cellCount = 2 * sideCount + 1;
 
-    static WheelLoupe* create();
+    [[nodiscard]] static WheelLoupe* create();
     bool init() override;
 
     // Shows `sector` in the middle. The titles and their colours come from

@@ -67,7 +67,7 @@ protected:
 
 class MoveTo : public IntervalAction {
 public:
-    static MoveTo* create(float seconds, const Vec2& position);
+    [[nodiscard]] static MoveTo* create(float seconds, const Vec2& position);
     bool init(float seconds, const Vec2& position);
     void startWithTarget(Node* target) override;
     void update(float progress) override;
@@ -78,7 +78,7 @@ private:
 
 class MoveBy : public IntervalAction {
 public:
-    static MoveBy* create(float seconds, const Vec2& delta);
+    [[nodiscard]] static MoveBy* create(float seconds, const Vec2& delta);
     bool init(float seconds, const Vec2& delta);
     void startWithTarget(Node* target) override;
     void update(float progress) override;
@@ -91,7 +91,7 @@ private:
 // rotation at the start.
 class RotateBy : public IntervalAction {
 public:
-    static RotateBy* create(float seconds, float degrees);
+    [[nodiscard]] static RotateBy* create(float seconds, float degrees);
     bool init(float seconds, float degrees);
     void startWithTarget(Node* target) override;
     void update(float progress) override;
@@ -103,7 +103,7 @@ private:
 // Fades from the opacity the target has when the action starts.
 class FadeTo : public IntervalAction {
 public:
-    static FadeTo* create(float seconds, std::uint8_t opacity);
+    [[nodiscard]] static FadeTo* create(float seconds, std::uint8_t opacity);
     bool init(float seconds, std::uint8_t opacity);
     void startWithTarget(Node* target) override;
     void update(float progress) override;
@@ -115,18 +115,18 @@ protected:
 // Fades from the current opacity to 255.
 class FadeIn : public FadeTo {
 public:
-    static FadeIn* create(float seconds);
+    [[nodiscard]] static FadeIn* create(float seconds);
 };
 
 // Fades from the current opacity to 0.
 class FadeOut : public FadeTo {
 public:
-    static FadeOut* create(float seconds);
+    [[nodiscard]] static FadeOut* create(float seconds);
 };
 
 class DelayTime : public IntervalAction {
 public:
-    static DelayTime* create(float seconds);
+    [[nodiscard]] static DelayTime* create(float seconds);
     bool init(float seconds) { return initWithDuration(seconds); }
     void update(float) override {}
 };
@@ -135,7 +135,7 @@ public:
 // from the display tree or stop the action that runs it.
 class CallFunc : public FiniteTimeAction {
 public:
-    static CallFunc* create(std::function<void()> fn);
+    [[nodiscard]] static CallFunc* create(std::function<void()> fn);
     bool init(std::function<void()> fn);
     float step(float dt) override;
     bool isDone() const override { return done; }
@@ -150,8 +150,8 @@ private:
 // that moment) when the one before ends, with the rest of that frame's time.
 class Sequence : public FiniteTimeAction {
 public:
-    static Sequence* create(std::initializer_list<FiniteTimeAction*> actions);
-    static Sequence* create(const std::vector<FiniteTimeAction*>& actions);
+    [[nodiscard]] static Sequence* create(std::initializer_list<FiniteTimeAction*> actions);
+    [[nodiscard]] static Sequence* create(const std::vector<FiniteTimeAction*>& actions);
     bool init(const std::vector<FiniteTimeAction*>& actions);
     void startWithTarget(Node* target) override;
     float step(float dt) override;
@@ -166,8 +166,8 @@ private:
 // Runs actions at the same time; done when all are.
 class Spawn : public FiniteTimeAction {
 public:
-    static Spawn* create(std::initializer_list<FiniteTimeAction*> actions);
-    static Spawn* create(const std::vector<FiniteTimeAction*>& actions);
+    [[nodiscard]] static Spawn* create(std::initializer_list<FiniteTimeAction*> actions);
+    [[nodiscard]] static Spawn* create(const std::vector<FiniteTimeAction*>& actions);
     bool init(const std::vector<FiniteTimeAction*>& actions);
     void startWithTarget(Node* target) override;
     float step(float dt) override;
@@ -182,7 +182,7 @@ private:
 // before left over.
 class Repeat : public FiniteTimeAction {
 public:
-    static Repeat* create(FiniteTimeAction* action, unsigned int times);
+    [[nodiscard]] static Repeat* create(FiniteTimeAction* action, unsigned int times);
     bool init(FiniteTimeAction* action, unsigned int times);
     void startWithTarget(Node* target) override;
     float step(float dt) override;
@@ -212,7 +212,7 @@ protected:
 // Progress t^rate.
 class EaseIn : public EaseAction {
 public:
-    static EaseIn* create(IntervalAction* action, float rate);
+    [[nodiscard]] static EaseIn* create(IntervalAction* action, float rate);
     float ease(float t) const override;
 
 private:
@@ -222,7 +222,7 @@ private:
 // Progress t^(1/rate).
 class EaseOut : public EaseAction {
 public:
-    static EaseOut* create(IntervalAction* action, float rate);
+    [[nodiscard]] static EaseOut* create(IntervalAction* action, float rate);
     float ease(float t) const override;
 
 private:
@@ -233,7 +233,7 @@ private:
 // p0..p3: (1-t)^3 p0 + 3(1-t)^2 t p1 + 3(1-t) t^2 p2 + t^3 p3.
 class EaseBezier : public EaseAction {
 public:
-    static EaseBezier* create(IntervalAction* action, float p0, float p1, float p2, float p3);
+    [[nodiscard]] static EaseBezier* create(IntervalAction* action, float p0, float p1, float p2, float p3);
     float ease(float t) const override;
 
 private:

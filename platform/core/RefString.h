@@ -9,9 +9,9 @@ namespace kite {
 // other's edits.
 class RefString : public Ref {
 public:
-    static RefString* create(std::string text = {});
+    [[nodiscard]] static RefString* create(std::string text = {});
     // printf-style creation.
-    static RefString* createWithFormat(const char* format, ...);
+    [[nodiscard]] static RefString* createWithFormat(const char* format, ...);
 
     const std::string& getString() const { return text; }
     const char* getCString() const { return text.c_str(); }

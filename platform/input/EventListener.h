@@ -38,7 +38,7 @@ private:
 // below it sees the touch at all.
 class TouchListener : public EventListener {
 public:
-    static TouchListener* create();
+    [[nodiscard]] static TouchListener* create();
 
     std::function<bool(Touch*, Event*)> onTouchBegan;
     std::function<void(Touch*, Event*)> onTouchMoved;
@@ -84,7 +84,7 @@ private:
 
 class KeyListener : public EventListener {
 public:
-    static KeyListener* create();
+    [[nodiscard]] static KeyListener* create();
     std::function<void(KeyCode, Event*)> onKeyPressed;
     std::function<void(KeyCode, Event*)> onKeyReleased;
 
@@ -97,7 +97,7 @@ private:
 // touch order, that answers true takes it.
 class MouseScrollListener : public EventListener {
 public:
-    static MouseScrollListener* create();
+    [[nodiscard]] static MouseScrollListener* create();
     std::function<bool(const Vec2& location, float dx, float dy)> onScroll;
 
 private:
@@ -113,7 +113,7 @@ enum class PointerShape { None, Arrow, Hand, IBeam };
 // asked); the listener that had it before and lost it gets onHoverEnded.
 class HoverListener : public EventListener {
 public:
-    static HoverListener* create();
+    [[nodiscard]] static HoverListener* create();
     std::function<PointerShape(const Vec2& location)> onHover;
     std::function<void()> onHoverEnded;
 

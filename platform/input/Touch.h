@@ -8,7 +8,7 @@ namespace kite {
 // units, y up, the same as world coordinates of the running scene.
 class Touch : public Ref {
 public:
-    static Touch* create(int id, const Vec2& location);
+    [[nodiscard]] static Touch* create(int id, const Vec2& location);
 
     int getId() const { return id; }
     Vec2 getLocation() const { return location; }

@@ -6,10 +6,10 @@ namespace kite {
 // A layer filled with one colour and alpha.
 class ColorLayer : public Layer {
 public:
-    static ColorLayer* create();
+    [[nodiscard]] static ColorLayer* create();
     // Window-sized.
-    static ColorLayer* create(const Color4B& color);
-    static ColorLayer* create(const Color4B& color, float width, float height);
+    [[nodiscard]] static ColorLayer* create(const Color4B& color);
+    [[nodiscard]] static ColorLayer* create(const Color4B& color, float width, float height);
     bool init() override;
     virtual bool initWithColor(const Color4B& color, float width, float height);
 

@@ -80,8 +80,8 @@ bool DrawNode::getDrawBounds(Rect& bounds) const
 void DrawNode::draw(const DrawContext& context)
 {
     if (polygons.empty()) return;
-    const std::uint8_t opacity = getDisplayedOpacity();
-    if (opacity == 0) return;
+    const std::uint8_t shown = getDisplayedOpacity();
+    if (shown == 0) return;
     const Color3B tint = getDisplayedColor();
     const AffineTransform& t = context.nodeToPixels;
 
@@ -94,7 +94,7 @@ void DrawNode::draw(const DrawContext& context)
 
     for (const Polygon& p : polygons) {
         const int n = static_cast<int>(p.vertices.size());
-        const Color4B fill = tinted(p.fill, tint, opacity);
+        const Color4B fill = tinted(p.fill, tint, shown);
         if (fill.a > 0) {
             // A fan from the first vertex fills a convex polygon. Vertices
             // closer than a pixel to the last one kept add nothing visible but
@@ -116,7 +116,7 @@ void DrawNode::draw(const DrawContext& context)
             }
         }
         if (p.borderWidth > 0) {
-            const Color4B border = tinted(p.borderColor, tint, opacity);
+            const Color4B border = tinted(p.borderColor, tint, shown);
             if (border.a == 0) continue;
             // Each edge a band of the border width centred on it, stretched by
             // half the width at both ends so the corners close.

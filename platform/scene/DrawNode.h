@@ -8,7 +8,7 @@ namespace kite {
 // A node that draws filled polygons given in its own coordinates.
 class DrawNode : public Node {
 public:
-    static DrawNode* create(float defaultLineWidth = 2.0f);
+    [[nodiscard]] static DrawNode* create(float defaultLineWidth = 2.0f);
     bool init() override;
 
     // A convex polygon, filled, with an optional border (width 0: none).

@@ -242,11 +242,11 @@ void Label::setDimensions(float width, float height)
     relayout();
 }
 
-void Label::setBackdropColor(const Color3B& color)
+void Label::setBackdropColor(const Color3B& backdropColor)
 {
-    if (hasBackdrop && color == backdrop) return;
+    if (hasBackdrop && backdropColor == backdrop) return;
     hasBackdrop = true;
-    backdrop = color;
+    backdrop = backdropColor;
     texture = nullptr;
     markContentDirty();
 }
@@ -726,23 +726,24 @@ void Label::draw(const DrawContext& context)
     AffineTransform unitToNode{textureRect.size.width, 0, 0, -textureRect.size.height, textureRect.getMinX(),
                                textureRect.getMaxY()};
     Color3B c = getDisplayedColor();
-    auto opacity = static_cast<std::uint8_t>(getDisplayedOpacity() * textAlpha / 255);
+    auto textOpacity = static_cast<std::uint8_t>(getDisplayedOpacity() * textAlpha / 255);
     if (outlineTexture && isOutlined()) {
         const Color3B shade(backdrop.r * 3 / 5, backdrop.g * 3 / 5, backdrop.b * 3 / 5);
         context.renderer->drawTexture(outlineTexture.get(),
                                       Rect(0, 0, static_cast<float>(outlineTexture->getWidth()),
                                            static_cast<float>(outlineTexture->getHeight())),
-                                      context.nodeToPixels.concat(unitToNode), Color4B(shade, opacity));
+                                      context.nodeToPixels.concat(unitToNode), Color4B(shade, textOpacity));
     }
     context.renderer->drawTexture(
         texture.get(),
         Rect(0, 0, static_cast<float>(texture->getWidth()), static_cast<float>(texture->getHeight())),
-        context.nodeToPixels.concat(unitToNode), Color4B(c, opacity));
+        context.nodeToPixels.concat(unitToNode), Color4B(c, textOpacity));
     if (colorTexture) {
-        context.renderer->drawTexture(
-            colorTexture.get(),
-            Rect(0, 0, static_cast<float>(colorTexture->getWidth()), static_cast<float>(colorTexture->getHeight())),
-            context.nodeToPixels.concat(unitToNode), Color4B(Color3B::white(), opacity));
+        context.renderer->drawTexture(colorTexture.get(),
+                                      Rect(0, 0, static_cast<float>(colorTexture->getWidth()),
+                                           static_cast<float>(colorTexture->getHeight())),
+                                      context.nodeToPixels.concat(unitToNode),
+                                      Color4B(Color3B::white(), textOpacity));
     }
 }
 

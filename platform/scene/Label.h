@@ -31,10 +31,12 @@ public:
     };
 
     // System font by name (or a font file path).
-    static Label* createWithSystemFont(const std::string& text, const std::string& font, float size);
+    [[nodiscard]] static Label* createWithSystemFont(const std::string& text, const std::string& font,
+                                                     float size);
     // TrueType font file.
-    static Label* createWithTTF(const std::string& text, const std::string& fontFile, float size);
-    static Label* create();
+    [[nodiscard]] static Label* createWithTTF(const std::string& text, const std::string& fontFile,
+                                              float size);
+    [[nodiscard]] static Label* create();
     bool init() override;
     bool initWithFont(const std::string& text, const std::string& font, float size);
 

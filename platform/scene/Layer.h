@@ -12,7 +12,7 @@ class KeyListener;
 // receive touches (one at a time) and key events through overridable handlers.
 class Layer : public Node {
 public:
-    static Layer* create();
+    [[nodiscard]] static Layer* create();
     bool init() override;
 
     // Single-touch handlers, called while touches are enabled. onTouchBegan

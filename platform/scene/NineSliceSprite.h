@@ -11,8 +11,8 @@ namespace kite {
 // transparent background.
 class NineSliceSprite : public Node {
 public:
-    static NineSliceSprite* create();
-    static NineSliceSprite* create(const std::string& file, const Rect& capInsets);
+    [[nodiscard]] static NineSliceSprite* create();
+    [[nodiscard]] static NineSliceSprite* create(const std::string& file, const Rect& capInsets);
     bool init() override;
     bool initWithFile(const std::string& file, const Rect& capInsets);
 

@@ -34,7 +34,7 @@ class Node : public Ref {
 public:
     static constexpr int InvalidTag = -1;
 
-    static Node* create();
+    [[nodiscard]] static Node* create();
     virtual bool init();
 
     // --- tree -------------------------------------------------------------

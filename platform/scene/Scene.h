@@ -6,7 +6,7 @@ namespace kite {
 // The root of a display tree; its content size is the window size.
 class Scene : public Node {
 public:
-    static Scene* create();
+    [[nodiscard]] static Scene* create();
     bool init() override;
 };
 

@@ -11,8 +11,8 @@ namespace kite {
 class Sprite : public Node {
 public:
     // An empty sprite that gets its image later with setTexture.
-    static Sprite* create();
-    static Sprite* create(const std::string& file);
+    [[nodiscard]] static Sprite* create();
+    [[nodiscard]] static Sprite* create(const std::string& file);
     bool init() override;
     virtual bool initWithFile(const std::string& file);
 

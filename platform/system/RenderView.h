@@ -21,7 +21,7 @@ enum class ResolutionPolicy {
 class RenderView : public Ref {
 public:
     // A window with this title, made by the running platform backend.
-    static RenderView* create(const std::string& name);
+    [[nodiscard]] static RenderView* create(const std::string& name);
 
     const std::string& getName() const { return name; }
     // Frame size in pixels.

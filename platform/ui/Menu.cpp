@@ -106,8 +106,8 @@ MenuItem* Menu::getItemAt(const Vec2& world)
     const Vec2 local = convertToNodeSpace(world);
 
     // What is drawn on top is asked first.
-    std::vector<Node*> sorted = getSortedChildren();
-    for (auto it = sorted.rbegin(); it != sorted.rend(); ++it) {
+    std::vector<Node*> items = getSortedChildren();
+    for (auto it = items.rbegin(); it != items.rend(); ++it) {
         auto* item = dynamic_cast<MenuItem*>(*it);
         if (!item || !item->isVisible() || !item->isEnabled()) continue;
         if (item->rect().containsPoint(local)) return item;

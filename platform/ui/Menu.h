@@ -22,9 +22,9 @@ class Menu : public Layer {
 public:
     enum class State { Waiting, TrackingTouch };
 
-    static Menu* create();
-    static Menu* create(std::initializer_list<MenuItem*> items);
-    static Menu* createWithItems(const std::vector<MenuItem*>& items);
+    [[nodiscard]] static Menu* create();
+    [[nodiscard]] static Menu* create(std::initializer_list<MenuItem*> items);
+    [[nodiscard]] static Menu* createWithItems(const std::vector<MenuItem*>& items);
     bool init() override;
     virtual bool initWithItems(const std::vector<MenuItem*>& items);
 

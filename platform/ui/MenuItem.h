@@ -49,8 +49,8 @@ protected:
 // large as the normal image.
 class ImageMenuItem : public MenuItem {
 public:
-    static ImageMenuItem* create(const std::string& normalImage, const std::string& selectedImage,
-                                 Callback callback);
+    [[nodiscard]] static ImageMenuItem* create(const std::string& normalImage,
+                                               const std::string& selectedImage, Callback callback);
     bool initWithImages(const std::string& normalImage, const std::string& selectedImage, Callback cb);
     void selected() override;
     void unselected() override;
@@ -69,7 +69,7 @@ private:
 // While pressed the text is drawn darker.
 class LabelMenuItem : public MenuItem {
 public:
-    static LabelMenuItem* create(Label* label, Callback callback);
+    [[nodiscard]] static LabelMenuItem* create(Label* label, Callback callback);
     bool initWithLabel(Label* label, Callback cb);
     Label* getLabel() const { return label; }
     // Sets the label's text and resizes the item.

@@ -29,7 +29,7 @@ class ScrollView : public Layer {
 public:
     enum class Direction { Horizontal, Vertical, Both };
 
-    static ScrollView* create(const Size& viewSize, Node* container = nullptr);
+    [[nodiscard]] static ScrollView* create(const Size& viewSize, Node* container = nullptr);
     virtual bool initWithViewSize(const Size& viewSize, Node* container);
 
     void setViewSize(const Size& size);

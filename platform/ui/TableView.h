@@ -12,7 +12,7 @@ class TableView;
 // lower-left corner (anchor (0, 0)).
 class TableViewCell : public Node {
 public:
-    static TableViewCell* create();
+    [[nodiscard]] static TableViewCell* create();
     bool init() override;
     // The row the cell shows, or -1 while it waits for reuse.
     std::ptrdiff_t getIndex() const { return index; }
@@ -53,7 +53,7 @@ public:
     enum class FillOrder { TopDown, BottomUp };
 
     // The data source is asked for the rows in view at once.
-    static TableView* create(TableViewDataSource* source, const Size& viewSize);
+    [[nodiscard]] static TableView* create(TableViewDataSource* source, const Size& viewSize);
     bool initWithSource(TableViewDataSource* source, const Size& viewSize);
 
     void setDataSource(TableViewDataSource* source) { dataSource = source; }

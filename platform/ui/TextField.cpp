@@ -329,9 +329,9 @@ void TextField::buildLabels()
                          {CaretWidth / 2, midY - barHeight / 2},
                          {CaretWidth / 2, midY + barHeight / 2},
                          {-CaretWidth / 2, midY + barHeight / 2}};
-    const Color4F color(fontColor.r / 255.0f, fontColor.g / 255.0f, fontColor.b / 255.0f, 1);
+    const Color4F caretColor(fontColor.r / 255.0f, fontColor.g / 255.0f, fontColor.b / 255.0f, 1);
     impl->caretNode->clear();
-    impl->caretNode->drawPolygon(bar, 4, color, 0, color);
+    impl->caretNode->drawPolygon(bar, 4, caretColor, 0, caretColor);
     refresh();
 }
 
@@ -386,9 +386,9 @@ void TextField::refresh()
         const float from = measure(before), to = measure(before + comp);
         const float y = getContentSize().height / 2 - fontSize * 0.55f;
         const Vec2 line[4] = {{from, y - UnderlineHeight}, {to, y - UnderlineHeight}, {to, y}, {from, y}};
-        const Color4F color(fontColor.r / 255.0f, fontColor.g / 255.0f, fontColor.b / 255.0f, 1);
+        const Color4F lineColor(fontColor.r / 255.0f, fontColor.g / 255.0f, fontColor.b / 255.0f, 1);
         impl->underline->clear();
-        impl->underline->drawPolygon(line, 4, color, 0, color);
+        impl->underline->drawPolygon(line, 4, lineColor, 0, lineColor);
         impl->underline->setVisible(true);
     } else {
         impl->underline->setVisible(false);

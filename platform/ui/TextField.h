@@ -48,7 +48,7 @@ enum class InputMode { Any, SingleLine, Numeric };
 class TextField : public Node, public TextInputTarget {
 public:
     // The background may be null (nothing drawn behind the text).
-    static TextField* create(const Size& size, NineSliceSprite* background);
+    [[nodiscard]] static TextField* create(const Size& size, NineSliceSprite* background);
     bool initWithSize(const Size& size, NineSliceSprite* background);
 
     // Programmatic: no notification. The caret goes to the end and the
