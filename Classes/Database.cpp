@@ -1,3 +1,11 @@
+// Database: the saved lists in SQLite. Every operation opens the file, checks
+// it (repairing a damaged one), works in one transaction where it writes, and
+// closes it again; failures are logged with SQLite's own words.
+//
+// Sections: statement and logging helpers; writing and reading lists; opening,
+// closing and checking the file; the operations (initDB, add, read all,
+// remove, restore, reset).
+
 #include "Database.h"
 
 #include <sqlite3.h>

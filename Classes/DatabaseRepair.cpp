@@ -1,3 +1,10 @@
+// DatabaseRepair: rescues a damaged list database. The damaged file is copied
+// aside, every list and title that can still be read is salvaged, and a fresh
+// file is built from them and put in place.
+//
+// Sections: file helpers (names, copies, syncing); reading what survives
+// (table scans, salvage); building the fresh file; the repair itself.
+
 #include "DatabaseRepair.h"
 
 #include <fcntl.h>

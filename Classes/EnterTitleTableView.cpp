@@ -172,7 +172,7 @@ kite::TableViewCell* EnterTitleTableView::cellAt(kite::TableView* table, std::si
     field->setText(titleList->at(idx)->getString());
     field->setTouchEnabled(editEnabled);
 
-    // 3.
+    // 3. Rows are placed by their lower-left corner, as the table lays them out.
     cell->setAnchorPoint(kite::Vec2(0, 0));
     return cell;
 }

@@ -35,7 +35,7 @@ ThemeCell::ThemeCell(std::string themeKey, std::string themeTitle, kite::Color3B
 {
     Layer::init();
 
-    // The cell's own theme, by key and by its title in the caption.
+    // 1. The cell's own theme, by key and by its title in the caption.
     key = std::move(themeKey);
     title = std::move(themeTitle);
 
@@ -53,15 +53,15 @@ ThemeCell::ThemeCell(std::string themeKey, std::string themeTitle, kite::Color3B
     picture->setScale(tilePictureScale);
     addChild(picture);
 
-    // 4.
+    // 4. The cell is as large as its tile, whatever the picture's size.
     setContentSize(kite::Size(cellWidth, cellHeight));
 
-    // 5.
+    // 5. The caption bar along the bottom, in the theme's caption colour.
     captionBar = kite::ColorLayer::create(kite::Color4B(bgColor, 255), cellWidth, captionHeight);
     captionBar->setPosition(0, 0);
     addChild(captionBar);
 
-    // 6.
+    // 6. The theme's title centred on the bar.
     titleLabel = kite::Label::createWithSystemFont(title, "Arial-BoldMT", 45);
     titleLabel->setColor(kite::Color3B(255, 255, 255));
     titleLabel->setAnchorPoint(kite::Vec2(0.5f, 0.5f));
@@ -122,12 +122,12 @@ void ThemeCell::select(bool selected)
         preview->setTexture(kite::format("images/%s/preview.jpg", key.c_str()));
     }
 
-    // 3.
+    // 3. The footer's caption names the theme being previewed.
     if (auto* caption = dynamic_cast<kite::Label*>(parentFooter->getChildByTag(themeCaptionTag))) {
         caption->setString(kite::format("%s Theme", title.c_str()));
     }
 
-    // 4.
+    // 4. The scene remembers which cell Apply would apply.
     scene->setSelectingTheme(this);
 
     // 5. Applying the theme that is already current would change nothing.
@@ -144,13 +144,13 @@ void ThemeCell::select(bool selected)
         store->setString("playingMusic", key);
     }
 
-    // 7.
+    // 7. The selected cell's title moves up to the middle of the tile.
     titleLabel->setPosition(cellWidth / 2, cellHeight / 2);
 }
 
 void ThemeCell::confirmSelect()
 {
-    // 1.
+    // 1. The choice is kept for the next start.
     kite::KeyValueStore::getInstance()->setString("currentTheme", key);
     // 2. "playingMusic" already names this theme, so its music goes on.
     scene->removeAllPopup();

@@ -1,3 +1,10 @@
+// Wheel: the decision wheel. Builds the wedges and labels from the options,
+// turns with the finger, spins after a release to a fair, bounded draw and
+// reports the result; the flap ticks at each peg.
+//
+// Sections: construction (wedges, labels, ring, pointer); touches; spin and
+// result; pointer flap and sounds; drawing and angle utilities.
+
 #include "Wheel.h"
 
 #include <algorithm>

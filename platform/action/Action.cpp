@@ -1,3 +1,10 @@
+// The actions: timed changes of a node (move, rotate, fade), calls, and the
+// composites (sequence, spawn, repeat, easing). Leftover time of a step flows
+// on to the next action, so a chain ends at the same time at any frame rate.
+//
+// Sections: Action; IntervalAction; MoveTo / MoveBy; RotateBy; fades;
+// CallFunc; Sequence; Spawn; Repeat; easing.
+
 #include "action/Action.h"
 
 #include <algorithm>

@@ -1,3 +1,10 @@
+// EventDispatcher: hands touches, keys and mouse-wheel events to listeners.
+// Scene-graph listeners are asked in reverse draw order, within the clipping
+// of scroll views; fixed-priority ones after; one owner per touch.
+//
+// Sections: ordering and clipping of scene-graph listeners; registration;
+// touches (began, moved, ended, claims); keys and the mouse wheel.
+
 #include "input/EventDispatcher.h"
 
 #include <algorithm>

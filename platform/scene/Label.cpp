@@ -1,3 +1,12 @@
+// Label: a text node. Breaks the text into lines (spaces, CJK, no-break
+// rules), shapes and orders each line's runs, rasterises the glyphs into one
+// texture at the pixel scale it is shown at, and draws it with an optional
+// backdrop and outline.
+//
+// Sections: line-breaking and shaping helpers; creation; setters that mark the
+// layout dirty; measures and queries (caret, lines, runs, glyphs); relayout;
+// rasterise; drawing.
+
 #include "scene/Label.h"
 
 #include <algorithm>

@@ -1,3 +1,10 @@
+// Node: the display tree's element. Children in a stable draw order, a lazily
+// computed transform, cascading colour and opacity, enter and exit, per-node
+// schedules and actions, and the render cache a subtree may draw through.
+//
+// Sections: tree; transform; colour and opacity; lifecycle; scheduling;
+// actions; drawing.
+
 #include "scene/Node.h"
 
 #include <algorithm>

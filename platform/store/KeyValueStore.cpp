@@ -1,3 +1,12 @@
+// KeyValueStore: the settings file. Reads answer from memory; writes are
+// committed as one atomic replacement at the end of the frame and made
+// durable by flush; a damaged file is moved aside, an unreadable one left in
+// place.
+//
+// Sections: the file format and its checksum; reading the file; parsing;
+// loading (damaged and unreadable files); the getters and setters; writing
+// (serialise, temp file, rename, sync).
+
 #include "store/KeyValueStore.h"
 
 #include <fcntl.h>

@@ -1,3 +1,12 @@
+// Harness: the whole engine headless for tests. A fresh data directory, a
+// fixed clock in 1/60 s frames, injected touches, keys and text, captured log,
+// recorded sounds and opened addresses, screenshots, and golden-image
+// comparison.
+//
+// Sections: set-up and tear-down; launching and running scenes; input;
+// frames and time; log, sounds and addresses; screenshots and tree search;
+// golden images.
+
 #include "testing/Harness.h"
 
 #include <algorithm>

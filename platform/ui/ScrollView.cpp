@@ -1,3 +1,11 @@
+// ScrollView: a clipped view onto a larger container. Dragging with
+// resistance past the ends, flicking with deceleration, bouncing back,
+// animated offsets and the mouse wheel; a drag cancels the press of what lies
+// under the finger.
+//
+// Sections: creation; geometry (offset range, visibility); offset (set,
+// animated, spring back); touches; zoom, drawing, stage.
+
 #include "ui/ScrollView.h"
 
 #include <algorithm>

@@ -1,3 +1,11 @@
+// TextField: a one-line text box. Owns the caret, the edit in progress and the
+// IME composition; takes focus by a tap, ends editing by Enter, Escape or a tap
+// elsewhere, and tells its delegate in the order a phone does.
+//
+// Sections: UTF-8 helpers; focus and the dispatcher hooks; appearance (text,
+// placeholder, caret, underline); focus; editing (typing, Backspace, Delete,
+// caret keys, paste, composition); touches.
+
 #include "ui/TextField.h"
 
 #include <algorithm>

@@ -1,3 +1,12 @@
+// SdlPlatform: the desktop platform on SDL. Chooses the video driver, opens
+// the window, turns SDL events into the engine's touches, keys, text and
+// window changes, and keeps the clock; also the SDL side of the headless
+// backend's memory device.
+//
+// Sections: start-up helpers (drivers, display, asset paths, icon); the
+// memory device (renderer, images, versions); window; clock and coordinates;
+// window and key events; the event loop; text input, clipboard and cursor.
+
 #include "backend/sdl/SdlPlatform.h"
 
 #include <algorithm>
