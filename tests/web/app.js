@@ -110,12 +110,20 @@ class App {
     await this.ready();
   }
 
-  // Waits until the page has drawn `n` more frames: the app's clock moves on
-  // at least n / 60 s, however slow the machine is.
+  // Waits until the app's clock has moved on by n / 60 s, counted as the app
+  // counts it: frame by frame, each frame at most a quarter second. On a slow
+  // machine that is fewer frames than n, on a fast one n frames.
   frames(n) {
     return this.page.evaluate((count) => new Promise((resolve) => {
-      let left = count;
-      const step = () => (--left <= 0 ? resolve() : requestAnimationFrame(step));
+      const wanted = count / 60;
+      let last = null, passed = 0, drawn = 0;
+      const step = (t) => {
+        if (last !== null) passed += Math.min((t - last) / 1000, 0.25);
+        last = t;
+        ++drawn;
+        if (passed >= wanted - 1e-6 && drawn >= Math.min(count, 2) + 1) resolve();
+        else requestAnimationFrame(step);
+      };
       requestAnimationFrame(step);
     }), n);
   }
