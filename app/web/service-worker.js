@@ -10,7 +10,10 @@
 //   the page fetched before this worker took over: every asset that
 //   assets.txt lists except other themes' pictures and music and the CJK
 //   fallback font, which are cached when first asked for.
-// Bump VERSION when the assets change: the old cache is dropped on activate.
+// - assets.txt (name and size of every asset) is fetched at each start; an
+//   asset whose size changed or that is gone is dropped from the cache then,
+//   so a new build's pictures arrive although the worker itself is the same.
+// Bump VERSION to drop the whole cache on activate.
 'use strict';
 
 const VERSION = '1';
@@ -77,11 +80,34 @@ function isShell(url) {
   return rest === '' || (!rest.includes('/') && /\.(html|js|wasm|webmanifest|txt)$/.test(rest));
 }
 
+function assetSizes(text) {
+  const sizes = new Map();
+  for (const line of text.split('\n')) {
+    const [name, bytes] = line.split('\t');
+    if (name) sizes.set(name, bytes);
+  }
+  return sizes;
+}
+
+// Drops the cached assets that the new index lists with another size or not at all.
+async function dropChangedAssets(cache, fresh) {
+  const old = await cache.match('assets.txt');
+  if (!old) return;
+  const before = assetSizes(await old.text());
+  const now = assetSizes(await fresh.clone().text());
+  for (const [name, bytes] of before) {
+    if (now.get(name) !== bytes) await cache.delete(name.split('/').map(encodeURIComponent).join('/'));
+  }
+}
+
 async function networkFirst(request) {
   const cache = await caches.open(CACHE);
   try {
     const response = await fetch(request);
-    if (response.ok) await cache.put(request, response.clone());
+    if (response.ok) {
+      if (new URL(request.url).pathname.endsWith('/assets.txt')) await dropChangedAssets(cache, response);
+      await cache.put(request, response.clone());
+    }
     return response;
   } catch (e) {
     const cached = await cache.match(request, { ignoreSearch: request.mode === 'navigate' });

@@ -1,6 +1,7 @@
 // A tiny static file server for the built site, on 127.0.0.1 at a free port.
-// It counts the bytes it sends so the bench can tell what a first load costs,
-// and can be told to refuse some paths (a planted missing picture).
+// It counts the bytes it sends, and can be told to refuse some paths (a
+// planted missing picture) or to serve other bytes for a path (state.replace,
+// a new build's file).
 'use strict';
 const http = require('http');
 const fs = require('fs');
@@ -16,7 +17,7 @@ const types = {
 };
 
 function startServer(root, options = {}) {
-  const state = { bytes: 0, requests: [], refuse: options.refuse || [] };
+  const state = { bytes: 0, requests: [], refuse: options.refuse || [], replace: new Map() };
   const rootDir = path.resolve(root);
   const server = http.createServer((req, res) => {
     const urlPath = decodeURIComponent(new URL(req.url, 'http://x').pathname);
@@ -27,6 +28,17 @@ function startServer(root, options = {}) {
     }
     if (urlPath.endsWith('/')) file = path.join(file, 'index.html');
     const refused = state.refuse.some((r) => (r instanceof RegExp ? r.test(urlPath) : urlPath === r));
+    const replaced = state.replace.get(urlPath);
+    if (replaced) {
+      state.bytes += replaced.length;
+      state.requests.push({ path: urlPath, status: 200, bytes: replaced.length });
+      res.writeHead(200, {
+        'Content-Type': types[path.extname(urlPath).toLowerCase()] || 'application/octet-stream',
+        'Content-Length': replaced.length, 'Cache-Control': 'no-cache',
+      });
+      res.end(replaced);
+      return;
+    }
     fs.stat(file, (err, st) => {
       if (refused || err || !st.isFile()) {
         state.requests.push({ path: urlPath, status: 404, bytes: 0 });
