@@ -57,6 +57,8 @@ const cases = [
     const titles = ['Apple', '梨子', '🍒 Cherry', 'Plum'];
     await enterTitles(app, titles);
     const drawn = await spinToResult(app, expect);
+    const store = await app.storedFile('settings.kv');
+    for (const t of titles) expect(store && store.includes(t), `the typed title "${t}" reached the app`);
     expect(titles.includes(drawn), `the result "${drawn}" is one of the typed titles`);
 
     const events = await app.audioEvents();
