@@ -78,12 +78,9 @@ struct EventDispatcher::Impl {
     std::vector<Asked> order(const Vec2* point) const
     {
         std::unordered_map<const Node*, std::vector<EventListener*>> byNode;
-        std::unordered_map<const Node*, TouchListener*> clippers;
         std::vector<EventListener*> fixed;
         for (const auto& l : listeners) {
             if (!l->isRegistered()) continue;
-            if (auto* t = dynamic_cast<TouchListener*>(l.get()); t && t->descendantsHitTest && t->getNode())
-                clippers.emplace(t->getNode(), t);
             if (!dynamic_cast<Kind*>(l.get())) continue;
             if (l->getNode())
                 byNode[l->getNode()].push_back(l.get());
@@ -93,7 +90,7 @@ struct EventDispatcher::Impl {
 
         std::vector<Asked> result;
         Scene* scene = Director::getInstance()->getRunningScene();
-        if (scene && !byNode.empty()) visit(scene, byNode, clippers, point, result);
+        if (scene && !byNode.empty()) visit(scene, byNode, point, result);
 
         std::stable_sort(fixed.begin(), fixed.end(), [](const EventListener* a, const EventListener* b) {
             return a->getFixedPriority() < b->getFixedPriority();
@@ -109,8 +106,7 @@ struct EventDispatcher::Impl {
     // clipping ancestor that rejects the point only listeners that ignore
     // clipping are taken.
     void visit(Node* node, const std::unordered_map<const Node*, std::vector<EventListener*>>& byNode,
-               const std::unordered_map<const Node*, TouchListener*>& clippers, const Vec2* point,
-               std::vector<Asked>& out, bool clipped = false) const
+               const Vec2* point, std::vector<Asked>& out, bool clipped = false) const
     {
         if (!node->isVisible() || !node->isRunning()) return;
         const std::vector<EventListener*>* own = nullptr;
@@ -129,21 +125,18 @@ struct EventDispatcher::Impl {
         const std::size_t interceptorsEnd = out.size();
 
         bool childrenClipped = clipped;
-        if (point && !clipped) {
-            if (auto it = clippers.find(node); it != clippers.end())
-                childrenClipped = !it->second->descendantsHitTest(*point);
-        }
+        if (point && !clipped) childrenClipped = !node->letsDescendantsTakeInputAt(*point);
         const std::vector<Node*> children = node->getSortedChildren();
         auto firstNonNegative = std::find_if(children.begin(), children.end(),
                                              [](const Node* c) { return c->getLocalZOrder() >= 0; });
         for (auto it = children.rbegin(); it != std::make_reverse_iterator(firstNonNegative); ++it)
-            visit(*it, byNode, clippers, point, out, childrenClipped);
+            visit(*it, byNode, point, out, childrenClipped);
         if (own) {
             for (EventListener* l : *own)
                 if (take(l, false)) out.push_back(Asked{RefPtr<EventListener>(l), out.size() + 1});
         }
         for (auto it = std::make_reverse_iterator(firstNonNegative); it != children.rend(); ++it)
-            visit(*it, byNode, clippers, point, out, childrenClipped);
+            visit(*it, byNode, point, out, childrenClipped);
 
         for (std::size_t i = first; i < interceptorsEnd; ++i) out[i].subtreeEnd = out.size();
     }

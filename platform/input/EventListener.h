@@ -55,15 +55,8 @@ public:
     void setInterceptsDescendants(bool value) { intercepts = value; }
     bool interceptsDescendants() const { return intercepts; }
 
-    // When set, the listeners of the node's descendants are offered a touch
-    // (or a mouse-wheel event) only where this answers true for its world
-    // location: a scroll view clips its rows, and rows scrolled out of sight
-    // must take no touches. It applies while the listener is registered, even
-    // when disabled.
-    std::function<bool(const Vec2& worldPoint)> descendantsHitTest;
-
-    // A listener that is offered touches outside the hit tests of its
-    // ancestors too (a table's row forwarders that follow a drag wherever it
+    // A listener that is offered touches outside the clips of its ancestors
+    // too (see Node::letsDescendantsTakeInputAt) (a table's row forwarders that follow a drag wherever it
     // lands).
     void setIgnoresClipping(bool value) { ignoresClipping = value; }
     bool isIgnoringClipping() const { return ignoresClipping; }

@@ -284,6 +284,14 @@ void Node::setContentSize(const Size& size)
     dirtyCacheUpwards();
 }
 
+bool Node::isInputVisibleAt(const Vec2& worldPoint) const
+{
+    for (const Node* p = parent; p; p = p->parent) {
+        if (!p->letsDescendantsTakeInputAt(worldPoint)) return false;
+    }
+    return true;
+}
+
 void Node::setVisible(bool value)
 {
     if (value == visible) return;

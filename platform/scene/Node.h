@@ -98,6 +98,14 @@ public:
     virtual void setVisible(bool value);
     bool isVisible() const { return visible; }
 
+    // Input follows what the user can see. A node that clips what its
+    // descendants draw (a scroll view, to its view) answers false outside the
+    // clip; isInputVisibleAt asks every ancestor. This is the one clipping
+    // test for input: the dispatcher offers touches and wheel events only
+    // where it passes, and widgets check their hit areas with it.
+    virtual bool letsDescendantsTakeInputAt(const Vec2&) const { return true; }
+    bool isInputVisibleAt(const Vec2& worldPoint) const;
+
     AffineTransform getNodeToParentTransform() const;
     AffineTransform getNodeToWorldTransform() const;
     AffineTransform getWorldToNodeTransform() const;

@@ -374,7 +374,7 @@ void FocusRing::updateRing()
     Rect box = worldRect(control);
     // Follows the control's fade; hidden while scrolled out of its view.
     std::uint8_t opacity = control->getDisplayedOpacity();
-    if (!ScrollView::isPointVisible(control, Vec2(box.getMidX(), box.getMidY()))) opacity = 0;
+    if (!control->isInputVisibleAt(Vec2(box.getMidX(), box.getMidY()))) opacity = 0;
     if (box == drawnRect && opacity == drawnOpacity) return;
     drawnRect = box;
     drawnOpacity = opacity;

@@ -102,7 +102,7 @@ MenuItem* Menu::getItemAt(const Vec2& world)
 {
     // Items scrolled out of an enclosing scroll view are clipped away: a
     // touch there must not press what the user cannot see.
-    if (!ScrollView::isPointVisible(this, world)) return nullptr;
+    if (!isInputVisibleAt(world)) return nullptr;
     const Vec2 local = convertToNodeSpace(world);
 
     // What is drawn on top is asked first.

@@ -112,7 +112,6 @@ bool ScrollView::initWithViewSize(const Size& size, Node* content)
     impl->touchListener->onTouchCancelled = [this](Touch*, Event*) { touchCancelled(); };
     // What is scrolled out of the view is cut off from touches too, also
     // while the view's own drag handling is off.
-    impl->touchListener->descendantsHitTest = [this](const Vec2& world) { return containsWorldPoint(world); };
 
     impl->wheelListener = MouseScrollListener::create();
     impl->wheelListener->onScroll = [this](const Vec2& p, float dx, float dy) { return wheel(p, dx, dy); };
@@ -209,19 +208,12 @@ Vec2 ScrollView::clampOffset(const Vec2& offset) const
 
 bool ScrollView::containsWorldPoint(const Vec2& world) const
 {
-    const Vec2 local = convertToNodeSpace(world);
-    return Rect(0, 0, viewSize.width, viewSize.height).containsPoint(local) && isPointVisible(this, world);
+    return letsDescendantsTakeInputAt(world) && isInputVisibleAt(world);
 }
 
-bool ScrollView::isPointVisible(const Node* node, const Vec2& worldPoint)
+bool ScrollView::letsDescendantsTakeInputAt(const Vec2& worldPoint) const
 {
-    for (const Node* p = node ? node->getParent() : nullptr; p; p = p->getParent()) {
-        auto* view = dynamic_cast<const ScrollView*>(p);
-        if (!view) continue;
-        const Vec2 local = view->convertToNodeSpace(worldPoint);
-        if (!Rect(0, 0, view->viewSize.width, view->viewSize.height).containsPoint(local)) return false;
-    }
-    return true;
+    return Rect(0, 0, viewSize.width, viewSize.height).containsPoint(convertToNodeSpace(worldPoint));
 }
 
 void ScrollView::setDirection(Direction d)

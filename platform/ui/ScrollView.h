@@ -74,9 +74,8 @@ public:
     void visit(Renderer& renderer, const AffineTransform& parentToPixels) override;
     void onExit() override;
 
-    // False when the world point lies outside the view of a scroll view
-    // that `node` is inside: what is scrolled out of sight takes no touches.
-    static bool isPointVisible(const Node* node, const Vec2& worldPoint);
+    // What is scrolled out of the view takes no input.
+    bool letsDescendantsTakeInputAt(const Vec2& worldPoint) const override;
 
     // Seconds of the animated offset change (setContentOffset animated).
     static constexpr float AnimationSeconds = 0.15f;

@@ -915,8 +915,7 @@ void TextField::setTouchEnabled(bool enabled)
 bool TextField::hitTest(const Vec2& world) const
 {
     const Size s = getContentSize();
-    return Rect(0, 0, s.width, s.height).containsPoint(convertToNodeSpace(world)) &&
-           ScrollView::isPointVisible(this, world);
+    return Rect(0, 0, s.width, s.height).containsPoint(convertToNodeSpace(world)) && isInputVisibleAt(world);
 }
 
 bool TextField::touchBegan(Touch* touch)

@@ -268,7 +268,7 @@ TEST_F(KeyboardTest, TheRingScrollsTheLoadListToTheRowItIsOn)
         if (n.find(". L") == std::string::npos) continue;
         rows.push_back(n);
         // The row is scrolled into the list's view.
-        EXPECT_TRUE(kite::ScrollView::isPointVisible(on, worldCentre(on))) << n;
+        EXPECT_TRUE(on->isInputVisibleAt(worldCentre(on))) << n;
     }
     ASSERT_EQ(rows.size(), 12u);
     EXPECT_EQ(rows.front(), "1. L1");

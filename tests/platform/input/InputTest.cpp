@@ -262,11 +262,18 @@ TEST_F(Dispatch, AnInterceptingListenerIsAskedFirstAndMayTakeTheTouchOver)
                               "button:cancelled", "scroll:moved", "scroll:ended"}));
 }
 
+// A view whose rows show only below y = 500.
+class ClippingNode : public Node {
+public:
+    static ClippingNode* create() { return kite::createWithInit(new (std::nothrow) ClippingNode()); }
+    bool letsDescendantsTakeInputAt(const Vec2& p) const override { return p.y < 500; }
+};
+
 TEST_F(Dispatch, RowsOutsideAClippingViewTakeNoTouchesUnlessTheyIgnoreClipping)
 {
-    Node* view = addNode();
+    Node* view = ClippingNode::create();
+    scene()->addChild(view);
     TouchListener* clip = recorder("view", passThrough());
-    clip->descendantsHitTest = [](const Vec2& p) { return p.y < 500; };
     dispatcher().addListenerWithSceneGraphPriority(clip, view);
     Node* row = listened("row", view, 0, Behaviour{true, false});
     // The row's forwarder follows a drag wherever it lands.
