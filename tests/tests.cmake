@@ -14,6 +14,7 @@ kite_add_test(scene_tests
 kite_add_test(render_tests
   SOURCES tests/platform/render/RenderCacheTest.cpp
           tests/platform/render/NothingInstalledTest.cpp
+          tests/platform/render/LayerCompositionTest.cpp
   LIBS kite_headless)
 kite_add_test(action_tests
   SOURCES tests/platform/action/ActionTest.cpp

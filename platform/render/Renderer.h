@@ -16,6 +16,9 @@ namespace kite {
 // rectangles are always given in the picture's own pixels.
 class Texture : public Ref {
 public:
+    ~Texture() override { --live; }
+    // Textures alive on any device (tests check that none are left behind).
+    static long getLiveCount() { return live; }
     int getWidth() const { return width; }
     int getHeight() const { return height; }
     // The pixels the device holds.
@@ -29,9 +32,12 @@ public:
     }
 
 protected:
-    Texture(int w, int h) : width(w), height(h), pixelWidth(w), pixelHeight(h) {}
+    Texture(int w, int h) : width(w), height(h), pixelWidth(w), pixelHeight(h) { ++live; }
     int width, height;
     int pixelWidth, pixelHeight;
+
+private:
+    static inline long live = 0;
 };
 
 // A vertex of coloured geometry, in output pixels (origin top-left, y down).
@@ -79,6 +85,23 @@ public:
     virtual void popClip() = 0;
 
     virtual void present() = 0;
+
+    // Copies a rectangle of an opaque texture 1:1 onto the same rectangle of
+    // the target, without blending (the director's kept layer of a frame).
+    virtual void drawOpaque(Texture* texture, const Rect& pixels)
+    {
+        if (!texture) return;
+        drawTexture(texture, pixels,
+                    AffineTransform{pixels.size.width, 0, 0, pixels.size.height, pixels.getMinX(), pixels.getMinY()},
+                    Color4B(255, 255, 255, 255));
+    }
+    // Whether the output still holds the last presented frame when the next
+    // one is drawn (a software window surface): then a frame needs to draw
+    // and present only what changed.
+    virtual bool keepsFrame() const { return false; }
+    // Presents only this rectangle of the output (where the output keeps its
+    // frame; elsewhere, all of it).
+    virtual void presentRegion(const Rect&) { present(); }
     // The pixels of the current output (0xRRGGBBAA values, rows top to bottom).
     virtual bool readPixels(std::vector<std::uint32_t>& rgba, int& width, int& height) = 0;
 };

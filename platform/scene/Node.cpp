@@ -29,6 +29,19 @@ unsigned long nextArrival = 0;
 
 unsigned long changes = 0;
 
+// The stretch of the drawing Node::visitSpan draws.
+struct Span {
+    bool active = false;
+    const Node* from = nullptr;
+    const Node* to = nullptr;
+    bool drawing = false;  // between `from` and `to`
+    bool done = false;     // `to` reached: nothing more is drawn
+    // `from`, `to` and their ancestors: the nodes the walk must enter.
+    std::vector<const Node*> path;
+    bool leadsToAnEnd(const Node* node) const { return std::find(path.begin(), path.end(), node) != path.end(); }
+};
+Span span;
+
 constexpr float degreesToRadians = 3.14159265358979323846f / 180.0f;
 
 // The length of the image of a unit x vector: output pixels per node unit.
@@ -109,9 +122,11 @@ void Node::addChild(Node* child, int z, int childTag)
     child->localZOrder = z;
     child->tag = childTag;
     child->arrivalOrder = ++nextArrival;
+    // The new child is stamped as changed; this node's own stamp stays, so
+    // a child added over a layer the director keeps does not undo it.
     child->invalidateTransform();
     sortDirty = true;
-    dirtyCacheUpwards();
+    dirtyCachesFrom(this);
 
     if (running) child->onEnter();
 }
@@ -217,9 +232,22 @@ unsigned long Node::getChangeCount()
 void Node::invalidateTransform()
 {
     transformDirty = true;
-    ++changes;
+    stampChange();
     // What this node's ancestors have cached shows this node where it was.
-    if (parent) parent->dirtyCacheUpwards();
+    dirtyCachesFrom(parent);
+}
+
+void Node::stampChange()
+{
+    ownChange = ++changes;
+    for (Node* n = this; n; n = n->parent) n->subtreeChange = changes;
+}
+
+void Node::dirtyCachesFrom(Node* first)
+{
+    for (Node* n = first; n; n = n->parent) {
+        if (n->renderCache) n->cacheDirty = true;
+    }
 }
 
 void Node::setPosition(const Vec2& p)
@@ -296,7 +324,8 @@ void Node::setVisible(bool value)
 {
     if (value == visible) return;
     visible = value;
-    if (parent) parent->dirtyCacheUpwards();
+    stampChange();
+    dirtyCachesFrom(parent);
 }
 
 AffineTransform Node::getNodeToParentTransform() const
@@ -505,11 +534,43 @@ bool Node::getDrawBounds(Rect&) const
     return false;
 }
 
+bool Node::outsideSpan()
+{
+    return span.active && !span.drawing;
+}
+
+void Node::visitSpan(Node* root, Renderer& renderer, const AffineTransform& parentToPixels, const Node* from,
+                     const Node* to)
+{
+    if (!root) return;
+    Span spanned;
+    spanned.active = true;
+    spanned.from = from;
+    spanned.to = to;
+    spanned.drawing = from == nullptr;
+    for (const Node* n = from; n; n = n->parent) spanned.path.push_back(n);
+    for (const Node* n = to; n; n = n->parent) spanned.path.push_back(n);
+    span = std::move(spanned);
+    root->visit(renderer, parentToPixels);
+    span = Span();
+}
+
 void Node::visit(Renderer& renderer, const AffineTransform& parentToPixels)
 {
+    if (span.active) {
+        // The ends count where they stand in the drawing, seen or not.
+        if (span.done) return;
+        if (this == span.to) {
+            span.done = true;
+            span.drawing = false;
+            return;
+        }
+        if (this == span.from) span.drawing = true;
+        else if (!span.drawing && !span.leadsToAnEnd(this)) return;
+    }
     if (!visible) return;
     const AffineTransform toPixels = parentToPixels.concat(getNodeToParentTransform());
-    if (renderCache) {
+    if (renderCache && !outsideSpan()) {
         visitCached(renderer, toPixels);
         return;
     }
@@ -523,7 +584,7 @@ void Node::visitChildren(Renderer& renderer, const AffineTransform& toPixels)
     ++walking;
     std::size_t i = 0;
     for (; i < order.size() && order[i]->localZOrder < 0; ++i) order[i]->visit(renderer, toPixels);
-    draw(DrawContext{&renderer, toPixels});
+    if (!outsideSpan()) draw(DrawContext{&renderer, toPixels});
     for (; i < order.size(); ++i) order[i]->visit(renderer, toPixels);
     --walking;
 }
@@ -546,6 +607,29 @@ bool Node::getSubtreeDrawBounds(Rect& bounds) const
 {
     bool any = false;
     collectDrawBounds(AffineTransform::identity(), bounds, any);
+    return any;
+}
+
+void Node::collectPixelBounds(const AffineTransform& toPixels, Rect& pixels, bool& any) const
+{
+    if (!visible) return;
+    auto add = [&](const Rect& r) {
+        pixels = any ? pixels.unionWith(r) : r;
+        any = true;
+    };
+    if (renderCache && cacheTexture && !cacheDirty) {
+        add(toPixels.apply(cacheRect));
+        return;
+    }
+    Rect own;
+    if (getDrawBounds(own)) add(toPixels.apply(own));
+    for (const Node* child : children) child->collectPixelBounds(toPixels.concat(child->getNodeToParentTransform()), pixels, any);
+}
+
+bool Node::getSubtreePixelBounds(const AffineTransform& nodeToPixels, Rect& pixels) const
+{
+    bool any = false;
+    collectPixelBounds(nodeToPixels, pixels, any);
     return any;
 }
 
@@ -612,10 +696,8 @@ void Node::setRenderCacheEnabled(bool value)
 
 void Node::dirtyCacheUpwards()
 {
-    ++changes;
-    for (Node* n = this; n; n = n->parent) {
-        if (n->renderCache) n->cacheDirty = true;
-    }
+    stampChange();
+    dirtyCachesFrom(this);
 }
 
 void Node::markContentDirty()

@@ -168,6 +168,9 @@ public:
     virtual bool getDrawBounds(Rect& bounds) const;
     // What the whole visible subtree draws, in this node's coordinates.
     bool getSubtreeDrawBounds(Rect& bounds) const;
+    // What the visible subtree covers in output pixels when drawn with
+    // `nodeToPixels` (a cached subtree: its picture, without a walk).
+    bool getSubtreePixelBounds(const AffineTransform& nodeToPixels, Rect& pixels) const;
 
     // Draws the subtree once into a cached texture and, until something in the
     // subtree changes, draws that texture instead (rotated, moved, faded as the
@@ -183,6 +186,19 @@ public:
     // Grows whenever any node anywhere changes how it looks or where it is;
     // the director skips drawing frames in which it stayed the same.
     static unsigned long getChangeCount();
+    // The change count when this node itself last changed (where it is, how
+    // it looks, its children's order or a removed child), and when anything
+    // in its subtree did. The director tells from them which part of a frame
+    // can be kept from the last one.
+    unsigned long getOwnChangeStamp() const { return ownChange; }
+    unsigned long getSubtreeChangeStamp() const { return subtreeChange; }
+
+    // Draws only a stretch of `root`'s drawing: from where `from` starts
+    // (null: the beginning) up to where `to` starts (null: the end). Neither
+    // may lie inside a render-cached subtree. The director draws what lies
+    // under a node that changes every frame once, and the rest each frame.
+    static void visitSpan(Node* root, Renderer& renderer, const AffineTransform& parentToPixels,
+                          const Node* from, const Node* to);
 
 protected:
     Node();
@@ -195,9 +211,16 @@ private:
     friend class NodeInternals;
     void invalidateTransform();
     void dirtyCacheUpwards();
+    // Stamps this node (and its ancestors' subtrees) with a new change.
+    void stampChange();
+    void dirtyCachesFrom(Node* first);
+    // Whether drawing should skip this node's own content (a span is drawn
+    // and this node lies outside it).
+    static bool outsideSpan();
     void visitChildren(Renderer& renderer, const AffineTransform& toPixels);
     void visitCached(Renderer& renderer, const AffineTransform& toPixels);
     void collectDrawBounds(const AffineTransform& toRoot, Rect& bounds, bool& any) const;
+    void collectPixelBounds(const AffineTransform& toPixels, Rect& pixels, bool& any) const;
     void detachChild(Node* child, bool cleanup);
     bool refuseWhileWalking(const char* what) const;
 
@@ -235,6 +258,9 @@ private:
     float cachePixelScale = 0;  // output pixels per unit of this node the cache was drawn at
     Rect cacheRect;             // what the texture covers, in this node's coordinates
     unsigned long cacheRedraws = 0;
+
+    unsigned long ownChange = 0;
+    unsigned long subtreeChange = 0;
 };
 
 }  // namespace kite

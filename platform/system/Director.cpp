@@ -66,6 +66,39 @@ void drawBackdrop(Renderer& renderer, Sprite& sprite, const Size& frame)
         Color4B(shade(c.r), shade(c.g), shade(c.b), 255));
 }
 
+// The node whose drawing changed first, in drawing order, since the change
+// count `since`: the first one changed itself, or a render-cached one (whose
+// inside is one picture), on the way down the subtrees that changed.
+Node* firstChangeIn(Node* node, unsigned long since)
+{
+    if (node->getOwnChangeStamp() > since || node->isRenderCacheEnabled()) return node;
+    for (Node* child : node->sortedChildren()) {
+        if (child->getSubtreeChangeStamp() > since) return firstChangeIn(child, since);
+    }
+    return node;
+}
+
+bool sameTransform(const AffineTransform& x, const AffineTransform& y)
+{
+    return x.a == y.a && x.b == y.b && x.c == y.c && x.d == y.d && x.tx == y.tx && x.ty == y.ty;
+}
+
+// The rectangle grown to whole pixels and a little more (filtered edges
+// reach past the bounds), within the frame.
+Rect wholePixels(const Rect& r, const Size& frame)
+{
+    constexpr float margin = 2;
+    const float x0 = std::max(0.0f, std::floor(r.getMinX() - margin));
+    const float y0 = std::max(0.0f, std::floor(r.getMinY() - margin));
+    const float x1 = std::min(frame.width, std::ceil(r.getMaxX() + margin));
+    const float y1 = std::min(frame.height, std::ceil(r.getMaxY() + margin));
+    return Rect(x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0));
+}
+
+// Frames in a row with nothing to draw after which the kept layer goes:
+// a still screen holds no picture it does not draw.
+constexpr int stillFramesBeforeRelease = 60;
+
 }  // namespace
 
 Director* Director::getInstance()
@@ -154,9 +187,14 @@ void Director::drawFrame(float dt)
     // By index: a hook may add another.
     for (std::size_t i = 0; i < endOfFrameHooks.size(); ++i) endOfFrameHooks[i]();
 
-    if (animating && drawing && needsDrawing()) {
-        drawScene();
-        ++drawnFrames;
+    if (animating && drawing) {
+        if (needsDrawing()) {
+            drawScene();
+            ++drawnFrames;
+            stillFrames = 0;
+        } else if (++stillFrames == stillFramesBeforeRelease) {
+            dropLayer();
+        }
     }
     AutoreleasePool::drain();
 }
@@ -169,6 +207,7 @@ bool Director::needsDrawing()
                       toPixels.a == drawnDesignToPixels.a && toPixels.d == drawnDesignToPixels.d &&
                       toPixels.tx == drawnDesignToPixels.tx && toPixels.ty == drawnDesignToPixels.ty;
     if (same) return false;
+    if (redrawRequested) wholeFrameNeeded = true;
     redrawRequested = false;
     drawnScene = scene;
     drawnDesignToPixels = toPixels;
@@ -178,26 +217,191 @@ bool Director::needsDrawing()
     return true;
 }
 
+// Where the output keeps its last frame (a software renderer), a frame is
+// composed of layers: when the same node changed first in two frames running
+// (the turning wheel), everything drawn before it is drawn once into an
+// opaque picture of the whole frame, and each frame draws and presents only
+// the region where the rest changed: that picture's part of it, then the
+// rest over it. Where the whole frame must be drawn each time, copying such
+// a picture costs more than it saves on a software GL (measured with
+// spin_frame_bench), so those frames are drawn directly.
 void Director::drawScene()
 {
     Renderer* renderer = view ? view->getRenderer() : nullptr;
     if (!renderer || !scene) return;
     TextureCache::getInstance()->matchPixelScale();
-    renderer->setTarget(nullptr);
-    renderer->clear(Color4B(0, 0, 0, 255));
+    // Taken before drawing, so a change made while drawing shows in the
+    // next frame.
+    const unsigned long stamp = Node::getChangeCount();
+    const Size output = renderer->getOutputSize();
+    const AffineTransform toPixels = view->getDesignToPixels();
+    const bool whole = wholeFrameNeeded || sceneDrawn != scene || !sameTransform(toPixels, sceneDrawnToPixels) ||
+                       output != sceneDrawnOutput;
+    wholeFrameNeeded = false;
+    if (whole || !renderer->keepsFrame() || (layer && !layerStillShows())) dropLayer();
+
+    Node* first = !whole && scene->getSubtreeChangeStamp() > sceneDrawnChanges
+                      ? firstChangeIn(scene, sceneDrawnChanges)
+                      : nullptr;
+    // The output shows the last frame, composed over this very layer.
+    const bool kept = composed && layer && !whole && renderer->keepsFrame();
+    // What changes first moved on (into the layer's node, or past it).
+    const bool deeper = layer && first && first == firstChanged && first != layerPath.back();
+    if ((!layer || deeper) && renderer->keepsFrame() && first && first != scene && first == firstChanged) {
+        drawLayer(*renderer, first, stamp);
+    }
+    if (first) firstChanged = first;
+
+    if (layer) {
+        std::vector<OverPart> parts;
+        collectOverParts(parts);
+        if (kept && !deeper) {
+            Rect region;
+            bool any = false;
+            auto add = [&](const Rect& r) {
+                region = any ? region.unionWith(r) : r;
+                any = true;
+            };
+            for (const OverPart& part : parts) {
+                if (part.node->getSubtreeChangeStamp() <= sceneDrawnChanges) continue;
+                if (part.shown) add(part.pixels);
+                for (const OverPart& before : overParts) {
+                    if (before.node == part.node && before.shown) add(before.pixels);
+                }
+            }
+            if (any) {
+                region = wholePixels(region, output);
+                if (region.size.width > 0 && region.size.height > 0) drawOver(*renderer, &region);
+            }
+        } else {
+            drawOver(*renderer, nullptr);
+        }
+        overParts = std::move(parts);
+        composed = true;
+    } else {
+        drawWhole(*renderer);
+        overParts.clear();
+        composed = false;
+    }
+    sceneDrawn = scene;
+    sceneDrawnChanges = stamp;
+    sceneDrawnToPixels = toPixels;
+    sceneDrawnOutput = output;
+}
+
+bool Director::drawBackground(Renderer& renderer)
+{
+    renderer.clear(Color4B(0, 0, 0, 255));
     // Where the window's shape leaves room beside the design area, the
     // scene's background fills it, and nothing of the scene spills there.
     const bool borders = view->hasBorders();
     if (borders) {
         const Size win = getWinSize();
         if (Sprite* backdrop = findBackdrop(scene, Rect(0, 0, win.width, win.height), backdropDepth)) {
-            drawBackdrop(*renderer, *backdrop, renderer->getOutputSize());
+            drawBackdrop(renderer, *backdrop, renderer.getOutputSize());
         }
-        renderer->pushClip(view->getDesignAreaPixels());
+        renderer.pushClip(view->getDesignAreaPixels());
     }
-    scene->visit(*renderer, view->getDesignToPixels());
-    if (borders) renderer->popClip();
-    renderer->present();
+    return borders;
+}
+
+void Director::drawWhole(Renderer& renderer)
+{
+    renderer.setTarget(nullptr);
+    const bool borders = drawBackground(renderer);
+    scene->visit(renderer, view->getDesignToPixels());
+    if (borders) renderer.popClip();
+    renderer.present();
+}
+
+void Director::drawLayer(Renderer& renderer, Node* from, unsigned long stamp)
+{
+    const Size output = renderer.getOutputSize();
+    const int w = static_cast<int>(output.width), h = static_cast<int>(output.height);
+    if (w <= 0 || h <= 0) return;
+    // The old layer's picture is drawn over; a new one only for a new size.
+    RefPtr<Texture> texture = layer && layer->getWidth() == w && layer->getHeight() == h
+                                  ? layer
+                                  : renderer.createTargetTexture(w, h);
+    if (!texture) return;
+    layer = nullptr;
+    renderer.setTarget(texture.get());
+    const bool borders = drawBackground(renderer);
+    Node::visitSpan(scene, renderer, view->getDesignToPixels(), nullptr, from);
+    if (borders) renderer.popClip();
+    renderer.setTarget(nullptr);
+
+    layer = texture;
+    layerPath.clear();
+    for (const Node* n = from; n; n = n->getParent()) layerPath.insert(layerPath.begin(), n);
+    layerStamp = stamp;
+    overParts.clear();
+    ++layerRedraws;
+}
+
+bool Director::layerStillShows() const
+{
+    if (layerPath.empty() || layerPath.front() != scene) return false;
+    // Down the path from the scene: no node on it changed itself, and
+    // nothing drawn before the next one on it changed. Each step looks the
+    // next node up among live children before it is used.
+    for (std::size_t i = 0; i + 1 < layerPath.size(); ++i) {
+        const Node* node = layerPath[i];
+        if (node->getOwnChangeStamp() > layerStamp || !node->isVisible()) return false;
+        const std::vector<Node*>& order = node->sortedChildren();
+        auto next = std::find(order.begin(), order.end(), layerPath[i + 1]);
+        if (next == order.end()) return false;
+        for (auto before = order.begin(); before != next; ++before) {
+            if ((*before)->getSubtreeChangeStamp() > layerStamp) return false;
+        }
+    }
+    return true;
+}
+
+void Director::dropLayer()
+{
+    layer = nullptr;
+    layerPath.clear();
+    overParts.clear();
+}
+
+void Director::collectOverParts(std::vector<OverPart>& parts) const
+{
+    const AffineTransform designToPixels = view->getDesignToPixels();
+    auto add = [&](const Node* node) {
+        OverPart part{node, Rect(), false};
+        part.shown = node->isVisible() &&
+                     node->getSubtreePixelBounds(designToPixels.concat(node->getNodeToWorldTransform()), part.pixels);
+        parts.push_back(part);
+    };
+    // The layer's node, then what its ancestors draw after it, innermost
+    // first. (An ancestor's own content after a child below zero never
+    // changes while the layer shows: the ancestor would have changed itself.)
+    add(layerPath.back());
+    for (std::size_t i = layerPath.size() - 1; i-- > 0;) {
+        const std::vector<Node*>& order = layerPath[i]->sortedChildren();
+        auto at = std::find(order.begin(), order.end(), layerPath[i + 1]);
+        if (at == order.end()) continue;
+        for (++at; at != order.end(); ++at) add(*at);
+    }
+}
+
+void Director::drawOver(Renderer& renderer, const Rect* region)
+{
+    const Size output = renderer.getOutputSize();
+    renderer.setTarget(nullptr);
+    if (region) renderer.pushClip(*region);
+    renderer.drawOpaque(layer.get(), region ? *region : Rect(0, 0, output.width, output.height));
+    const bool borders = view->hasBorders();
+    if (borders) renderer.pushClip(view->getDesignAreaPixels());
+    Node::visitSpan(scene, renderer, view->getDesignToPixels(), layerPath.back(), nullptr);
+    if (borders) renderer.popClip();
+    if (region) {
+        renderer.popClip();
+        renderer.presentRegion(*region);
+    } else {
+        renderer.present();
+    }
 }
 
 void Director::addEndOfFrameHook(std::function<void()> hook)
@@ -229,6 +433,12 @@ void Director::reset()
     drawnFrames = 0;
     redrawRequested = true;
     drawnScene = nullptr;
+    dropLayer();
+    wholeFrameNeeded = true;
+    sceneDrawn = nullptr;
+    firstChanged = nullptr;
+    composed = false;
+    stillFrames = 0;
 }
 
 }  // namespace kite

@@ -5,14 +5,15 @@
 
 #include "core/Geometry.h"
 #include "core/RefPtr.h"
+#include "render/Renderer.h"
 
 namespace kite {
 
 class ActionManager;
 class EventDispatcher;
+class Node;
 class Platform;
 class RenderView;
-class Renderer;
 class Scene;
 class Scheduler;
 
@@ -67,6 +68,11 @@ public:
     void requestRedraw() { redrawRequested = true; }
     // Frames actually drawn by drawFrame.
     unsigned long getDrawnFrameCount() const { return drawnFrames; }
+    // Whether the last frame drawn was composed over the kept layer (what
+    // lies under a node that changes frame after frame, drawn once), and how
+    // often that layer has been drawn.
+    bool isFrameComposed() const { return composed; }
+    unsigned long getLayerRedraws() const { return layerRedraws; }
 
     Scheduler* getScheduler() const { return scheduler.get(); }
     ActionManager* getActionManager() const { return actionManager.get(); }
@@ -83,8 +89,23 @@ public:
     void reset();
 
 private:
+    // One part of what is drawn over the kept layer, and where it was.
+    struct OverPart {
+        const Node* node;
+        Rect pixels;
+        bool shown;
+    };
     Director();
     bool needsDrawing();
+    // Clears the target and draws the backdrop beside the design area; true
+    // when it did and left the design area's clip pushed.
+    bool drawBackground(Renderer& renderer);
+    void drawWhole(Renderer& renderer);
+    void drawLayer(Renderer& renderer, Node* from, unsigned long stamp);
+    bool layerStillShows() const;
+    void dropLayer();
+    void collectOverParts(std::vector<OverPart>& parts) const;
+    void drawOver(Renderer& renderer, const Rect* region);
     RenderView* view = nullptr;
     Scene* scene = nullptr;
     bool displayStats = false;
@@ -99,6 +120,23 @@ private:
     unsigned long drawnChanges = 0;
     const Scene* drawnScene = nullptr;
     AffineTransform drawnDesignToPixels;
+    // drawScene's own record of the frame it drew last.
+    bool wholeFrameNeeded = true;
+    unsigned long sceneDrawnChanges = 0;
+    const Scene* sceneDrawn = nullptr;
+    AffineTransform sceneDrawnToPixels;
+    Size sceneDrawnOutput;
+    // The kept layer: everything drawn before `layerFrom` (a node that
+    // changed first in two frames running), with the path to it from the
+    // scene, and the change count it was drawn at.
+    RefPtr<Texture> layer;
+    std::vector<const Node*> layerPath;
+    unsigned long layerStamp = 0;
+    const Node* firstChanged = nullptr;
+    std::vector<OverPart> overParts;
+    bool composed = false;
+    unsigned long layerRedraws = 0;
+    int stillFrames = 0;
     std::unique_ptr<Scheduler> scheduler;
     std::unique_ptr<ActionManager> actionManager;
     std::unique_ptr<EventDispatcher> dispatcher;

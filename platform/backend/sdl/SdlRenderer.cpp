@@ -34,6 +34,8 @@ SdlRenderer::SdlRenderer(SDL_Renderer* r, SDL_Surface* s)
           SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD))
 {
     SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+    SDL_RendererInfo info;
+    kept = SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
 }
 
 SdlRenderer::~SdlRenderer()
@@ -276,6 +278,45 @@ void SdlRenderer::applyClip()
 void SdlRenderer::present()
 {
     SDL_RenderPresent(renderer);
+}
+
+void SdlRenderer::drawOpaque(Texture* texture, const Rect& pixels)
+{
+    auto* sdl = static_cast<SdlTexture*>(texture);
+    if (!sdl || !sdl->get()) return;
+    const int x0 = static_cast<int>(std::floor(pixels.getMinX())), y0 = static_cast<int>(std::floor(pixels.getMinY()));
+    const int x1 = static_cast<int>(std::ceil(pixels.getMaxX())), y1 = static_cast<int>(std::ceil(pixels.getMaxY()));
+    const SDL_Rect r{x0, y0, x1 - x0, y1 - y0};
+    if (r.w <= 0 || r.h <= 0) return;
+    // A straight copy: blending an opaque picture changes nothing but costs
+    // a read of every pixel under it.
+    SDL_SetTextureBlendMode(sdl->get(), SDL_BLENDMODE_NONE);
+    SDL_SetTextureColorMod(sdl->get(), 255, 255, 255);
+    SDL_SetTextureAlphaMod(sdl->get(), 255);
+    // Pixel for pixel: filtering would only cost.
+    SDL_SetTextureScaleMode(sdl->get(), SDL_ScaleModeNearest);
+    SDL_RenderCopy(renderer, sdl->get(), &r, &r);
+    SDL_SetTextureScaleMode(sdl->get(), SDL_ScaleModeLinear);
+    SDL_SetTextureBlendMode(sdl->get(), sdl->isPremultiplied() ? premultipliedBlend : SDL_BLENDMODE_BLEND);
+}
+
+void SdlRenderer::presentRegion(const Rect& pixels)
+{
+    SDL_Window* window = surface ? nullptr : SDL_RenderGetWindow(renderer);
+    if (!kept || !window) {
+        present();
+        return;
+    }
+    const Size size = getOutputSize();
+    const int x0 = std::max(0, static_cast<int>(std::floor(pixels.getMinX())));
+    const int y0 = std::max(0, static_cast<int>(std::floor(pixels.getMinY())));
+    const int x1 = std::min(static_cast<int>(size.width), static_cast<int>(std::ceil(pixels.getMaxX())));
+    const int y1 = std::min(static_cast<int>(size.height), static_cast<int>(std::ceil(pixels.getMaxY())));
+    if (x1 <= x0 || y1 <= y0) return;
+    // The drawing goes into the window's surface; only the rectangle is
+    // copied to the screen.
+    const SDL_Rect r{x0, y0, x1 - x0, y1 - y0};
+    if (SDL_RenderFlush(renderer) != 0 || SDL_UpdateWindowSurfaceRects(window, &r, 1) != 0) present();
 }
 
 bool SdlRenderer::readPixels(std::vector<std::uint32_t>& rgba, int& width, int& height)

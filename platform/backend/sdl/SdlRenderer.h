@@ -61,6 +61,9 @@ public:
     void pushClip(const Rect& pixels) override;
     void popClip() override;
     void present() override;
+    void drawOpaque(Texture* texture, const Rect& pixels) override;
+    bool keepsFrame() const override { return kept; }
+    void presentRegion(const Rect& pixels) override;
     bool readPixels(std::vector<std::uint32_t>& rgba, int& width, int& height) override;
 
 private:
@@ -75,6 +78,9 @@ private:
     std::map<Texture*, std::vector<Rect>> savedClips;
     std::vector<SDL_Vertex> scratch;
     SDL_BlendMode premultipliedBlend;
+    // A software renderer keeps its frame: in memory, or in the window's
+    // surface, which only the rectangles presented are copied from.
+    bool kept = false;
 };
 
 }  // namespace kite
