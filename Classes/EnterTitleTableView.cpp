@@ -238,7 +238,7 @@ void EnterTitleTableView::setSwallowTouches(kite::Node* node, bool swallow)
     kite::TouchListener* listener = kite::TouchListener::create();
     listener->setSwallowTouches(swallow);
     // A drag scrolls the rows wherever on the screen it starts.
-    listener->setIgnoresClipping(true);
+    listener->setFollowsWholeGesture(true);
     listener->onTouchBegan = [this](kite::Touch* touch, kite::Event* event) {
         return onTouchBegan(touch, event);
     };

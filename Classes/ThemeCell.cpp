@@ -44,7 +44,7 @@ ThemeCell::ThemeCell(std::string themeKey, std::string themeTitle, kite::Color3B
     // that moved less than the tap tolerance still selects it.
     setSwallowsTouches(false);
     setTouchEnabled(true);
-    getTouchListener()->setKeepsTouchWhenClaimed(true);
+    getTouchListener()->setFollowsWholeGesture(true);
 
     // 3. The tile picture of the cell's own theme.
     kite::Sprite* picture = kite::Sprite::create(kite::format("images/%s/theme-selection.png", key.c_str()));

@@ -114,7 +114,7 @@ struct EventDispatcher::Impl {
         const auto take = [clipped](EventListener* l, bool intercepting) {
             auto* t = dynamic_cast<TouchListener*>(l);
             if ((t && t->interceptsDescendants()) != intercepting) return false;
-            return !clipped || (t && t->isIgnoringClipping());
+            return !clipped || (t && t->followsWholeGesture());
         };
 
         const std::size_t first = out.size();
@@ -422,7 +422,7 @@ void EventDispatcher::claimTouch(Touch* touch, TouchListener* owner)
     std::vector<RefPtr<TouchListener>> kept;
     for (const auto& o : keep->owners) {
         if (o.get() == owner) continue;
-        (o->keepsTouchWhenClaimed() ? kept : others).push_back(o);
+        (o->followsWholeGesture() ? kept : others).push_back(o);
     }
     keep->owners.clear();
     keep->owners.emplace_back(owner);

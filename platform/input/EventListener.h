@@ -55,24 +55,21 @@ public:
     void setInterceptsDescendants(bool value) { intercepts = value; }
     bool interceptsDescendants() const { return intercepts; }
 
-    // A listener that is offered touches outside the clips of its ancestors
-    // too (see Node::letsDescendantsTakeInputAt) (a table's row forwarders that follow a drag wherever it
-    // lands).
-    void setIgnoresClipping(bool value) { ignoresClipping = value; }
-    bool isIgnoringClipping() const { return ignoresClipping; }
-
-    // A listener that keeps a touch it owns when another listener takes the
-    // touch over with EventDispatcher::claimTouch: a tile in a scrolling strip
-    // judges tap or drag by the whole movement while the strip scrolls.
-    void setKeepsTouchWhenClaimed(bool value) { keepsWhenClaimed = value; }
-    bool keepsTouchWhenClaimed() const { return keepsWhenClaimed; }
+    // A listener that follows its gesture wherever it goes, whatever a
+    // scroll view around it does: it is offered touches outside the clips of
+    // its ancestors (see Node::letsDescendantsTakeInputAt), and it keeps a
+    // touch it owns when a scroll view takes the gesture over with
+    // EventDispatcher::claimTouch. Rows that forward a drag to their table
+    // follow it from anywhere; a tile in a scrolling strip judges tap or drag
+    // by the whole movement while the strip scrolls.
+    void setFollowsWholeGesture(bool value) { followsGesture = value; }
+    bool followsWholeGesture() const { return followsGesture; }
 
 private:
     TouchListener() = default;
     bool swallow = false;
     bool intercepts = false;
-    bool ignoresClipping = false;
-    bool keepsWhenClaimed = false;
+    bool followsGesture = false;
 };
 
 class KeyListener : public EventListener {

@@ -269,7 +269,7 @@ public:
     bool letsDescendantsTakeInputAt(const Vec2& p) const override { return p.y < 500; }
 };
 
-TEST_F(Dispatch, RowsOutsideAClippingViewTakeNoTouchesUnlessTheyIgnoreClipping)
+TEST_F(Dispatch, RowsOutsideAClippingViewTakeNoTouchesUnlessTheyFollowTheWholeGesture)
 {
     Node* view = ClippingNode::create();
     scene()->addChild(view);
@@ -278,7 +278,7 @@ TEST_F(Dispatch, RowsOutsideAClippingViewTakeNoTouchesUnlessTheyIgnoreClipping)
     Node* row = listened("row", view, 0, Behaviour{true, false});
     // The row's forwarder follows a drag wherever it lands.
     TouchListener* forwarder = recorder("forwarder", Behaviour{true, false});
-    forwarder->setIgnoresClipping(true);
+    forwarder->setFollowsWholeGesture(true);
     dispatcher().addListenerWithSceneGraphPriority(forwarder, row);
     for (float y : {400.0f, 600.0f}) {
         SCOPED_TRACE(y);
