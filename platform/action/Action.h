@@ -29,8 +29,8 @@ public:
     virtual bool isDone() const = 0;
     // Forgets the target; the action does nothing more until started again.
     virtual void stop();
-    Node* getTarget() const { return target; }
-    int getTag() const { return tag; }
+    [[nodiscard]] Node* getTarget() const { return target; }
+    [[nodiscard]] int getTag() const { return tag; }
     void setTag(int value) { tag = value; }
 
 protected:
@@ -42,7 +42,7 @@ protected:
 class FiniteTimeAction : public Action {
 public:
     // Seconds from start to end (0 for instant actions).
-    float getDuration() const { return duration; }
+    [[nodiscard]] float getDuration() const { return duration; }
 
 protected:
     float duration = 0;
@@ -56,7 +56,7 @@ public:
     float step(float dt) override;
     bool isDone() const override;
     virtual void update(float progress) = 0;
-    float getElapsed() const { return static_cast<float>(elapsed); }
+    [[nodiscard]] float getElapsed() const { return static_cast<float>(elapsed); }
 
 protected:
     bool initWithDuration(float seconds);
@@ -138,7 +138,7 @@ public:
     [[nodiscard]] static CallFunc* create(std::function<void()> fn);
     bool init(std::function<void()> fn);
     float step(float dt) override;
-    bool isDone() const override { return done; }
+    [[nodiscard]] bool isDone() const override { return done; }
     void startWithTarget(Node* target) override;
 
 private:

@@ -39,7 +39,7 @@ public:
     }
     RefPtr& operator=(std::nullptr_t) { return *this = static_cast<T*>(nullptr); }
 
-    T* get() const { return ptr; }
+    [[nodiscard]] T* get() const { return ptr; }
     T* operator->() const { return ptr; }
     T& operator*() const { return *ptr; }
     operator T*() const { return ptr; }

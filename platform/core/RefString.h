@@ -13,8 +13,8 @@ public:
     // printf-style creation.
     [[nodiscard]] static RefString* createWithFormat(const char* format, ...);
 
-    const std::string& getString() const { return text; }
-    const char* getCString() const { return text.c_str(); }
+    [[nodiscard]] const std::string& getString() const { return text; }
+    [[nodiscard]] const char* getCString() const { return text.c_str(); }
     void setString(std::string value) { text = std::move(value); }
     // printf-style replacement of the contents.
     void initWithFormat(const char* format, ...);

@@ -13,11 +13,11 @@ class Node;
 class EventListener : public Ref {
 public:
     void setEnabled(bool value) { enabled = value; }
-    bool isEnabled() const { return enabled; }
+    [[nodiscard]] bool isEnabled() const { return enabled; }
     // The node the listener is ordered by (scene-graph priority), or null.
-    Node* getNode() const { return node; }
-    bool isRegistered() const { return registered; }
-    int getFixedPriority() const { return fixedPriority; }
+    [[nodiscard]] Node* getNode() const { return node; }
+    [[nodiscard]] bool isRegistered() const { return registered; }
+    [[nodiscard]] int getFixedPriority() const { return fixedPriority; }
 
 protected:
     EventListener() = default;
@@ -46,7 +46,7 @@ public:
     std::function<void(Touch*, Event*)> onTouchCancelled;
 
     void setSwallowTouches(bool value) { swallow = value; }
-    bool isSwallowTouches() const { return swallow; }
+    [[nodiscard]] bool isSwallowTouches() const { return swallow; }
 
     // A scroll view's listener: it is asked about a touch before the listeners
     // of the node's descendants (and never hides the touch from them), gets

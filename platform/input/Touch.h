@@ -10,7 +10,7 @@ class Touch : public Ref {
 public:
     [[nodiscard]] static Touch* create(int id, const Vec2& location);
 
-    int getId() const { return id; }
+    [[nodiscard]] int getId() const { return id; }
     Vec2 getLocation() const { return location; }
     Vec2 getPreviousLocation() const { return previous; }
     Vec2 getStartLocation() const { return start; }
@@ -33,7 +33,7 @@ private:
 class Event {
 public:
     void stopPropagation() { stopped = true; }
-    bool isStopped() const { return stopped; }
+    [[nodiscard]] bool isStopped() const { return stopped; }
 
 private:
     bool stopped = false;

@@ -19,11 +19,11 @@ public:
     ~Texture() override { --live; }
     // Textures alive on any device (tests check that none are left behind).
     static long getLiveCount() { return live; }
-    int getWidth() const { return width; }
-    int getHeight() const { return height; }
+    [[nodiscard]] int getWidth() const { return width; }
+    [[nodiscard]] int getHeight() const { return height; }
     // The pixels the device holds.
-    int getPixelWidth() const { return pixelWidth; }
-    int getPixelHeight() const { return pixelHeight; }
+    [[nodiscard]] int getPixelWidth() const { return pixelWidth; }
+    [[nodiscard]] int getPixelHeight() const { return pixelHeight; }
     // Makes the texture stand for a picture of this size (its pixels stay).
     void setLogicalSize(int w, int h)
     {

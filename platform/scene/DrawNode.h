@@ -16,15 +16,15 @@ public:
                      const Color4F& borderColor);
     void clear();
 
-    float getDefaultLineWidth() const { return defaultLineWidth; }
-    std::size_t getPolygonCount() const { return polygons.size(); }
+    [[nodiscard]] float getDefaultLineWidth() const { return defaultLineWidth; }
+    [[nodiscard]] std::size_t getPolygonCount() const { return polygons.size(); }
     struct Polygon {
         std::vector<Vec2> vertices;
         Color4F fill;
         float borderWidth = 0;
         Color4F borderColor;
     };
-    const std::vector<Polygon>& getPolygons() const { return polygons; }
+    [[nodiscard]] const std::vector<Polygon>& getPolygons() const { return polygons; }
 
     void draw(const DrawContext& context) override;
     bool getDrawBounds(Rect& bounds) const override;

@@ -41,30 +41,30 @@ public:
     bool initWithFont(const std::string& text, const std::string& font, float size);
 
     void setString(const std::string& text);
-    const std::string& getString() const { return text; }
+    [[nodiscard]] const std::string& getString() const { return text; }
     void setFontSize(float size);
-    float getFontSize() const { return fontSize; }
-    const std::string& getFont() const { return font; }
+    [[nodiscard]] float getFontSize() const { return fontSize; }
+    [[nodiscard]] const std::string& getFont() const { return font; }
 
     // Lines longer than this wrap: between words, between CJK characters,
     // and inside a word too long for a line. 0: no limit.
     void setMaxLineWidth(float width);
-    float getMaxLineWidth() const { return maxLineWidth; }
+    [[nodiscard]] float getMaxLineWidth() const { return maxLineWidth; }
     // At most this many lines are laid out; when the text needs more, the
     // last kept line is filled with as many characters as fit before an
     // ellipsis (inside the wrap width). 0: no limit. getString stays the
     // whole text.
     void setMaxLines(int count);
-    int getMaxLines() const { return maxLines; }
+    [[nodiscard]] int getMaxLines() const { return maxLines; }
     // True when lines were dropped for the line limit.
-    bool isTruncated() const { return truncated; }
+    [[nodiscard]] bool isTruncated() const { return truncated; }
     // Distance between baselines; 0: the font's own.
     void setLineHeight(float height);
-    float getLineHeight() const { return lineHeight; }
+    [[nodiscard]] float getLineHeight() const { return lineHeight; }
     void setHorizontalAlignment(TextHAlignment align);
-    TextHAlignment getHorizontalAlignment() const { return hAlign; }
+    [[nodiscard]] TextHAlignment getHorizontalAlignment() const { return hAlign; }
     void setVerticalAlignment(TextVAlignment align);
-    TextVAlignment getVerticalAlignment() const { return vAlign; }
+    [[nodiscard]] TextVAlignment getVerticalAlignment() const { return vAlign; }
     void setAlignment(TextHAlignment h, TextVAlignment v)
     {
         setHorizontalAlignment(h);
@@ -73,7 +73,7 @@ public:
     // A fixed box: the text is laid out inside it (wrapping at its width)
     // and aligned as set; the content size is the box. (0, 0): fit the text.
     void setDimensions(float width, float height);
-    Size getDimensions() const { return dimensions; }
+    [[nodiscard]] Size getDimensions() const { return dimensions; }
 
     // Text colour: the node colour (displayed colour and opacity cascade as
     // for any node); the alpha multiplies the opacity.

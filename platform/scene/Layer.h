@@ -28,7 +28,7 @@ public:
     // Whether a claimed touch is hidden from everything below (default true).
     void setSwallowsTouches(bool swallow);
     // The listener made by setTouchEnabled(true), or null.
-    TouchListener* getTouchListener() const { return touchListener; }
+    [[nodiscard]] TouchListener* getTouchListener() const { return touchListener; }
 
     virtual void onKeyPressed(KeyCode key, Event* event);
     virtual void onKeyReleased(KeyCode key, Event* event);

@@ -17,7 +17,7 @@ public:
     bool initWithFile(const std::string& file, const Rect& capInsets);
 
     void setPreferredSize(const Size& size) { setContentSize(size); }
-    const Size& getPreferredSize() const { return getContentSize(); }
+    [[nodiscard]] const Size& getPreferredSize() const { return getContentSize(); }
 
     void draw(const DrawContext& context) override;
     bool getDrawBounds(Rect& bounds) const override;

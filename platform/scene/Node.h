@@ -50,31 +50,31 @@ public:
     void removeFromParent();
     Node* getChildByTag(int tag) const;
     // Children in order of arrival (not draw order).
-    const std::vector<Node*>& getChildren() const { return children; }
+    [[nodiscard]] const std::vector<Node*>& getChildren() const { return children; }
     // Children in draw order: sorted stably by local z-order.
     std::vector<Node*> getSortedChildren() const;
     // The same, without a copy; valid until the child list changes.
     const std::vector<Node*>& sortedChildren() const;
-    std::size_t getChildrenCount() const { return children.size(); }
-    Node* getParent() const { return parent; }
+    [[nodiscard]] std::size_t getChildrenCount() const { return children.size(); }
+    [[nodiscard]] Node* getParent() const { return parent; }
     // Changes a child's z-order; its order of arrival stays.
     void reorderChild(Node* child, int localZOrder);
     // Whether the child list is being walked right now (changes are refused).
-    bool isWalkingChildren() const { return walking > 0; }
+    [[nodiscard]] bool isWalkingChildren() const { return walking > 0; }
 
-    int getTag() const { return tag; }
+    [[nodiscard]] int getTag() const { return tag; }
     void setTag(int value) { tag = value; }
-    int getLocalZOrder() const { return localZOrder; }
+    [[nodiscard]] int getLocalZOrder() const { return localZOrder; }
     void setLocalZOrder(int z);
-    const std::string& getName() const { return name; }
+    [[nodiscard]] const std::string& getName() const { return name; }
     void setName(const std::string& value) { name = value; }
 
     // --- transform --------------------------------------------------------
     virtual void setPosition(const Vec2& p);
     void setPosition(float x, float y) { setPosition(Vec2(x, y)); }
     const Vec2& getPosition() const { return position; }
-    float getPositionX() const { return position.x; }
-    float getPositionY() const { return position.y; }
+    [[nodiscard]] float getPositionX() const { return position.x; }
+    [[nodiscard]] float getPositionY() const { return position.y; }
     void setPositionX(float x) { setPosition(Vec2(x, position.y)); }
     void setPositionY(float y) { setPosition(Vec2(position.x, y)); }
     // Normalised: (0, 0) lower-left, (1, 1) upper-right of the content.
@@ -84,19 +84,19 @@ public:
     // true (the default for nodes): the position places the anchor point.
     // false (the default for layers): the position places the lower-left corner.
     void setPositionByAnchor(bool value);
-    bool isPositionedByAnchor() const { return positionByAnchor; }
+    [[nodiscard]] bool isPositionedByAnchor() const { return positionByAnchor; }
     virtual void setRotation(float degrees);
-    float getRotation() const { return rotation; }
+    [[nodiscard]] float getRotation() const { return rotation; }
     virtual void setScale(float s);
     void setScaleX(float s);
     void setScaleY(float s);
-    float getScale() const { return scaleX; }
-    float getScaleX() const { return scaleX; }
-    float getScaleY() const { return scaleY; }
+    [[nodiscard]] float getScale() const { return scaleX; }
+    [[nodiscard]] float getScaleX() const { return scaleX; }
+    [[nodiscard]] float getScaleY() const { return scaleY; }
     virtual void setContentSize(const Size& size);
-    const Size& getContentSize() const { return contentSize; }
+    [[nodiscard]] const Size& getContentSize() const { return contentSize; }
     virtual void setVisible(bool value);
-    bool isVisible() const { return visible; }
+    [[nodiscard]] bool isVisible() const { return visible; }
 
     // Input follows what the user can see. A node that clips what its
     // descendants draw (a scroll view, to its view) answers false outside the
@@ -126,9 +126,9 @@ public:
     const Color3B& getColor() const { return color; }
     Color3B getDisplayedColor() const;
     void setCascadeOpacityEnabled(bool value);
-    bool isCascadeOpacityEnabled() const { return cascadeOpacity; }
+    [[nodiscard]] bool isCascadeOpacityEnabled() const { return cascadeOpacity; }
     void setCascadeColorEnabled(bool value);
-    bool isCascadeColorEnabled() const { return cascadeColor; }
+    [[nodiscard]] bool isCascadeColorEnabled() const { return cascadeColor; }
 
     // --- lifecycle --------------------------------------------------------
     // onEnter runs when the node (or an ancestor) joins the running scene,
@@ -136,7 +136,7 @@ public:
     // call the base version.
     virtual void onEnter();
     virtual void onExit();
-    bool isRunning() const { return running; }
+    [[nodiscard]] bool isRunning() const { return running; }
     // Stops the node's actions and schedules, and those of its subtree.
     virtual void cleanup();
 
@@ -177,7 +177,7 @@ public:
     // node is). The wheel relies on it: drawing 999 wedges every frame is far
     // too slow.
     void setRenderCacheEnabled(bool value);
-    bool isRenderCacheEnabled() const { return renderCache; }
+    [[nodiscard]] bool isRenderCacheEnabled() const { return renderCache; }
     // Marks this node's content as changed: the nearest cached ancestor redraws.
     void markContentDirty();
     // How often the cached texture has been drawn anew (tests and benchmarks).

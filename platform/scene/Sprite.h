@@ -19,8 +19,8 @@ public:
     // Replaces the image; the content size becomes the image's size.
     void setTexture(const std::string& file);
     void setTexture(Texture* texture);
-    Texture* getTexture() const { return texture; }
-    const std::string& getFile() const { return file; }
+    [[nodiscard]] Texture* getTexture() const { return texture; }
+    [[nodiscard]] const std::string& getFile() const { return file; }
 
     void setFlippedX(bool value);
     void setFlippedY(bool value);

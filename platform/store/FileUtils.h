@@ -25,7 +25,7 @@ public:
     // (next to the executable, the source tree, the install prefix).
     void setSearchPaths(const std::vector<std::string>& roots);
     void addSearchPath(const std::string& root);
-    const std::vector<std::string>& getSearchPaths() const { return searchPaths; }
+    [[nodiscard]] const std::vector<std::string>& getSearchPaths() const { return searchPaths; }
     // The full path of an asset, or "" when it exists nowhere. Absolute paths
     // are returned as they are when the file exists.
     std::string fullPathForFilename(const std::string& file) const;

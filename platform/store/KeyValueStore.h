@@ -39,7 +39,7 @@ public:
     void flush();
     // Writes what changed since the last write (atomic replacement, no fsync).
     void commitPending();
-    bool hasPending() const { return pending; }
+    [[nodiscard]] bool hasPending() const { return pending; }
 
     // The file calls the store makes (opening, writing, syncing, renaming);
     // tests watch them or make them fail. Null restores the real ones. The
@@ -47,7 +47,7 @@ public:
     static void setFileSystem(FileSystem* files);
 
     // The file the store lives in: the writable directory + "settings.kv".
-    std::string getFilePath() const { return path; }
+    [[nodiscard]] std::string getFilePath() const { return path; }
 
 private:
     KeyValueStore();

@@ -42,7 +42,7 @@ public:
     bool start();
     bool step();
     void finish();
-    double getNextFrameTime() const { return nextFrame; }
+    [[nodiscard]] double getNextFrameTime() const { return nextFrame; }
 
 private:
     double lastFrame = 0;

@@ -24,14 +24,14 @@ public:
     static Director* getInstance();
 
     // The render view (window) the app draws into; set once at start-up.
-    RenderView* getRenderView() const { return view; }
+    [[nodiscard]] RenderView* getRenderView() const { return view; }
     void setRenderView(RenderView* renderView);
 
     void setDisplayStats(bool show) { displayStats = show; }
-    bool isDisplayStats() const { return displayStats; }
+    [[nodiscard]] bool isDisplayStats() const { return displayStats; }
     // Seconds between frames (1/60 for 60 frames per second).
     void setAnimationInterval(double seconds);
-    double getAnimationInterval() const { return animationInterval; }
+    [[nodiscard]] double getAnimationInterval() const { return animationInterval; }
 
     // In design units.
     Size getWinSize() const;
@@ -39,16 +39,16 @@ public:
     Vec2 getVisibleOrigin() const;
 
     void runWithScene(Scene* scene);
-    Scene* getRunningScene() const { return scene; }
+    [[nodiscard]] Scene* getRunningScene() const { return scene; }
 
     // Ends the loop after the current frame.
     void end();
-    bool isEnding() const { return ending; }
+    [[nodiscard]] bool isEnding() const { return ending; }
     // While stopped no frame is drawn and no time passes for actions and
     // per-frame callbacks; starting again resumes them where they stood.
     void stopAnimation();
     void startAnimation();
-    bool isAnimating() const { return animating; }
+    [[nodiscard]] bool isAnimating() const { return animating; }
 
     // One frame of `dt` seconds: events already delivered, then per-frame
     // callbacks, actions, the store's pending writes, drawing, the pool.
@@ -61,7 +61,7 @@ public:
     // off and draws only when a test looks at the screen, which gives the
     // same picture at a fraction of the cost.
     void setDrawingEnabled(bool value) { drawing = value; }
-    bool isDrawingEnabled() const { return drawing; }
+    [[nodiscard]] bool isDrawingEnabled() const { return drawing; }
     // A frame in which nothing changed is not drawn again: the window still
     // shows it, and an idle app then costs next to nothing. The backend asks
     // for a redraw when the window's content was lost (uncovered, resized).
@@ -71,12 +71,12 @@ public:
     // Whether the last frame drawn was composed over the kept layer (what
     // lies under a node that changes frame after frame, drawn once), and how
     // often that layer has been drawn.
-    bool isFrameComposed() const { return composed; }
+    [[nodiscard]] bool isFrameComposed() const { return composed; }
     unsigned long getLayerRedraws() const { return layerRedraws; }
 
-    Scheduler* getScheduler() const { return scheduler.get(); }
-    ActionManager* getActionManager() const { return actionManager.get(); }
-    EventDispatcher* getEventDispatcher() const { return dispatcher.get(); }
+    [[nodiscard]] Scheduler* getScheduler() const { return scheduler.get(); }
+    [[nodiscard]] ActionManager* getActionManager() const { return actionManager.get(); }
+    [[nodiscard]] EventDispatcher* getEventDispatcher() const { return dispatcher.get(); }
 
     // Runs at the end of every frame's updates, before the frame is drawn,
     // for as long as the program runs (a reset keeps it). Services register

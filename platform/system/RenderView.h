@@ -23,9 +23,9 @@ public:
     // A window with this title, made by the running platform backend.
     [[nodiscard]] static RenderView* create(const std::string& name);
 
-    const std::string& getName() const { return name; }
+    [[nodiscard]] const std::string& getName() const { return name; }
     // Frame size in pixels.
-    Size getFrameSize() const { return frameSize; }
+    [[nodiscard]] Size getFrameSize() const { return frameSize; }
     void setFrameSize(const Size& pixels);
 
     void setDesignResolutionSize(float width, float height, ResolutionPolicy policy);
@@ -35,9 +35,9 @@ public:
     // either way the design area is centred and the backdrop fills the rest.
     // 9 : 16 and 3 : 4 by default; pass 0 for no limit.
     void setShapeLimits(float narrowest, float widest);
-    Size getDesignResolutionSize() const { return designSize; }
-    float getScaleX() const { return scaleX; }
-    float getScaleY() const { return scaleY; }
+    [[nodiscard]] Size getDesignResolutionSize() const { return designSize; }
+    [[nodiscard]] float getScaleX() const { return scaleX; }
+    [[nodiscard]] float getScaleY() const { return scaleY; }
     // The part of the design area that is on screen, in design units.
     Size getVisibleSize() const;
     Vec2 getVisibleOrigin() const;
@@ -51,7 +51,7 @@ public:
     // Whether some of the frame lies outside the design area.
     bool hasBorders() const;
 
-    Renderer* getRenderer() const { return renderer; }
+    [[nodiscard]] Renderer* getRenderer() const { return renderer; }
     void setRenderer(Renderer* r) { renderer = r; }
 
 protected:

@@ -34,10 +34,10 @@ public:
     void onTouchCancelled(Touch* touch, Event* event) override;
 
     void setEnabled(bool value) { enabled = value; }
-    bool isEnabled() const { return enabled; }
-    State getState() const { return state; }
-    MenuItem* getSelectedItem() const { return selectedItem; }
-    MenuItem* getHoveredItem() const { return hoveredItem; }
+    [[nodiscard]] bool isEnabled() const { return enabled; }
+    [[nodiscard]] State getState() const { return state; }
+    [[nodiscard]] MenuItem* getSelectedItem() const { return selectedItem; }
+    [[nodiscard]] MenuItem* getHoveredItem() const { return hoveredItem; }
 
     // A removed item is forgotten if it was the selected one.
     void removeChild(Node* child, bool cleanup = true) override;

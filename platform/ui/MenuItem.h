@@ -21,15 +21,15 @@ public:
     virtual void activate();
     virtual void selected();
     virtual void unselected();
-    bool isSelected() const { return isItemSelected; }
+    [[nodiscard]] bool isSelected() const { return isItemSelected; }
     // Under the mouse pointer: the item grows a little (lifts), and shrinks
     // back when the pointer leaves.
     virtual void setHovered(bool value);
-    bool isHovered() const { return hovered; }
+    [[nodiscard]] bool isHovered() const { return hovered; }
     // How much a hovered item grows.
     static constexpr float HoverScale = 1.06f;
     virtual void setEnabled(bool value) { enabled = value; }
-    bool isEnabled() const { return enabled; }
+    [[nodiscard]] bool isEnabled() const { return enabled; }
     // The item's area in its parent's (the menu's) coordinates.
     Rect rect() const { return getBoundingBox(); }
 
@@ -54,8 +54,8 @@ public:
     bool initWithImages(const std::string& normalImage, const std::string& selectedImage, Callback cb);
     void selected() override;
     void unselected() override;
-    Sprite* getNormalImage() const { return normal; }
-    Sprite* getSelectedImage() const { return pressed; }
+    [[nodiscard]] Sprite* getNormalImage() const { return normal; }
+    [[nodiscard]] Sprite* getSelectedImage() const { return pressed; }
     // The colour the normal image takes while pressed without a selected image.
     static constexpr Color3B PressedTint{170, 170, 170};
 
@@ -71,7 +71,7 @@ class LabelMenuItem : public MenuItem {
 public:
     [[nodiscard]] static LabelMenuItem* create(Label* label, Callback callback);
     bool initWithLabel(Label* label, Callback cb);
-    Label* getLabel() const { return label; }
+    [[nodiscard]] Label* getLabel() const { return label; }
     // Sets the label's text and resizes the item.
     void setString(const std::string& text);
     void selected() override;

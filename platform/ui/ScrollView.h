@@ -33,11 +33,11 @@ public:
     virtual bool initWithViewSize(const Size& viewSize, Node* container);
 
     void setViewSize(const Size& size);
-    const Size& getViewSize() const { return viewSize; }
+    [[nodiscard]] const Size& getViewSize() const { return viewSize; }
     // The container becomes a child placed by its lower-left corner; its
     // position is the content offset. Null gives an empty node.
     void setContainer(Node* container);
-    Node* getContainer() const { return container; }
+    [[nodiscard]] Node* getContainer() const { return container; }
     // The container's size.
     void setContentSize(const Size& size) override;
     Size getContainerSize() const;
@@ -57,15 +57,15 @@ public:
     bool isScrolling() const;
 
     void setDirection(Direction d);
-    Direction getDirection() const { return direction; }
+    [[nodiscard]] Direction getDirection() const { return direction; }
     void setBounceable(bool value) { bounceable = value; }
-    bool isBounceable() const { return bounceable; }
+    [[nodiscard]] bool isBounceable() const { return bounceable; }
     void setDelegate(ScrollViewDelegate* d) { delegate = d; }
-    ScrollViewDelegate* getDelegate() const { return delegate; }
+    [[nodiscard]] ScrollViewDelegate* getDelegate() const { return delegate; }
     // The view's own drag handling on or off (the mouse wheel goes with it).
     void setTouchEnabled(bool enabled);
     bool isTouchEnabled() const;
-    bool isDragging() const { return dragging; }
+    [[nodiscard]] bool isDragging() const { return dragging; }
 
     // Scales the container (1 = natural size) and tells the delegate.
     void setZoomScale(float scale);

@@ -15,7 +15,7 @@ public:
     [[nodiscard]] static TableViewCell* create();
     bool init() override;
     // The row the cell shows, or -1 while it waits for reuse.
-    std::ptrdiff_t getIndex() const { return index; }
+    [[nodiscard]] std::ptrdiff_t getIndex() const { return index; }
     void setIndex(std::ptrdiff_t i) { index = i; }
 
 protected:
@@ -57,13 +57,13 @@ public:
     bool initWithSource(TableViewDataSource* source, const Size& viewSize);
 
     void setDataSource(TableViewDataSource* source) { dataSource = source; }
-    TableViewDataSource* getDataSource() const { return dataSource; }
+    [[nodiscard]] TableViewDataSource* getDataSource() const { return dataSource; }
     // Also the scroll delegate (scrolled and zoomed notifications).
     void setTableDelegate(TableViewDelegate* d);
-    TableViewDelegate* getTableDelegate() const { return tableDelegate; }
+    [[nodiscard]] TableViewDelegate* getTableDelegate() const { return tableDelegate; }
     // Changing the order rebuilds the rows and shows row 0.
     void setFillOrder(FillOrder order);
-    FillOrder getFillOrder() const { return fillOrder; }
+    [[nodiscard]] FillOrder getFillOrder() const { return fillOrder; }
 
     // Rebuilds every visible row from the data source. The rows keep their
     // place on screen (the top row stays at the top for a top-down table)
@@ -96,7 +96,7 @@ private:
     TableViewDelegate* tableDelegate = nullptr;
     FillOrder fillOrder = FillOrder::BottomUp;
 
-    bool isHorizontal() const { return direction == Direction::Horizontal; }
+    [[nodiscard]] bool isHorizontal() const { return direction == Direction::Horizontal; }
     float totalLength() const;
     Vec2 startOffset() const;
     void layoutCells();

@@ -54,38 +54,38 @@ public:
     // Programmatic: no notification. The caret goes to the end and the
     // field's undo history starts afresh.
     void setText(const std::string& utf8);
-    const std::string& getText() const { return text; }
+    [[nodiscard]] const std::string& getText() const { return text; }
     void setFontColor(const Color3B& c);
     const Color3B& getFontColor() const { return fontColor; }
     // A system font name ("Arial", the default) or a font file.
     void setFontName(const std::string& font);
-    const std::string& getFontName() const { return fontName; }
+    [[nodiscard]] const std::string& getFontName() const { return fontName; }
     // Default: 0.6 of the field's height.
     void setFontSize(float size);
-    float getFontSize() const { return fontSize; }
+    [[nodiscard]] float getFontSize() const { return fontSize; }
     // 0 or less: no limit. Typing and pasting past it are cut off.
     void setMaxLength(int characters);
-    int getMaxLength() const { return maxLength; }
+    [[nodiscard]] int getMaxLength() const { return maxLength; }
     void setReturnType(ReturnKeyType type) { returnType = type; }
-    ReturnKeyType getReturnType() const { return returnType; }
+    [[nodiscard]] ReturnKeyType getReturnType() const { return returnType; }
     void setInputMode(InputMode mode) { inputMode = mode; }
-    InputMode getInputMode() const { return inputMode; }
+    [[nodiscard]] InputMode getInputMode() const { return inputMode; }
     // Shown in grey while the field is empty.
     void setPlaceholder(const std::string& text);
-    const std::string& getPlaceholder() const { return placeholder; }
+    [[nodiscard]] const std::string& getPlaceholder() const { return placeholder; }
     void setDelegate(TextFieldDelegate* d) { delegate = d; }
-    TextFieldDelegate* getDelegate() const { return delegate; }
+    [[nodiscard]] TextFieldDelegate* getDelegate() const { return delegate; }
     // Whether taps on the field give it focus. Switching it off while a
     // finger is down on the field means that touch gives no focus.
     void setTouchEnabled(bool enabled);
-    bool isTouchEnabled() const { return touchEnabled; }
+    [[nodiscard]] bool isTouchEnabled() const { return touchEnabled; }
 
     // A completed tap: focus at once and open the keyboard (also before the
     // field is on stage).
     void openKeyboard();
     // Ends editing (editing-ended notification) if the field has focus.
     void closeKeyboard();
-    bool isEditing() const { return editing; }
+    [[nodiscard]] bool isEditing() const { return editing; }
     static TextField* getFocused();
 
     // Called when Tab (backward: Shift+Tab) is pressed while the field has
@@ -94,12 +94,12 @@ public:
     std::function<bool(TextField*, bool backward)> onTab;
 
     // Caret position in characters.
-    int getCaret() const { return caret; }
+    [[nodiscard]] int getCaret() const { return caret; }
     // The selection, in characters: [start, end), empty when they are equal.
     // The caret is at one end, the anchor at the other.
     int getSelectionStart() const;
     int getSelectionEnd() const;
-    bool hasSelection() const { return anchor != caret; }
+    [[nodiscard]] bool hasSelection() const { return anchor != caret; }
     std::string getSelectedText() const;
     // While editing: selects from `anchorChar` to `caretChar` (clamped).
     void setSelection(int anchorChar, int caretChar);

@@ -48,7 +48,7 @@ public:
     ~HeadlessPlatform() override;
 
     bool createWindow(const std::string& title, const SurfaceAttributes& attributes) override;
-    Size getFramePixels() const override { return frame; }
+    [[nodiscard]] Size getFramePixels() const override { return frame; }
     Renderer* getRenderer() override { return renderer.get(); }
     double now() override { return clock; }
     void pollEvents() override;
@@ -63,7 +63,7 @@ public:
     bool canShareLinks() const override { return sharing; }
     bool canPickTextFile() const override { return sharing; }
     void pickTextFile() override { ++pickRequests; }
-    int getPickRequests() const { return pickRequests; }
+    [[nodiscard]] int getPickRequests() const { return pickRequests; }
     bool shareLink(const std::string& fragment) override
     {
         sharedFragments.push_back(fragment);
@@ -73,14 +73,14 @@ public:
     // files picked (as in a browser).
     void setLaunchFragment(std::string fragment) { launchFragment = std::move(fragment); }
     void setSharing(bool value) { sharing = value; }
-    const std::vector<std::string>& getSharedFragments() const { return sharedFragments; }
+    [[nodiscard]] const std::vector<std::string>& getSharedFragments() const { return sharedFragments; }
 
     void post(InputEvent event) { queue.push_back(std::move(event)); }
     void advanceClock(double seconds) { clock += seconds; }
-    Cursor getCursor() const { return cursor; }
-    bool isTextInputActive() const { return textInputActive; }
-    const Rect& getTextInputRect() const { return textInputRect; }
-    const std::string& getWindowTitle() const { return title; }
+    [[nodiscard]] Cursor getCursor() const { return cursor; }
+    [[nodiscard]] bool isTextInputActive() const { return textInputActive; }
+    [[nodiscard]] const Rect& getTextInputRect() const { return textInputRect; }
+    [[nodiscard]] const std::string& getWindowTitle() const { return title; }
 
 private:
     Size frame;

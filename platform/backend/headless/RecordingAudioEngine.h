@@ -22,7 +22,7 @@ public:
         double time = 0;  // Platform::get()->now() at the call (0 without a platform)
     };
 
-    const std::vector<Call>& getCalls() const { return calls; }
+    [[nodiscard]] const std::vector<Call>& getCalls() const { return calls; }
     void clearCalls() { calls.clear(); }
     // Calls with this op (and file, when given).
     std::vector<Call> callsOf(const std::string& op, const std::string& file = {}) const;
@@ -33,12 +33,12 @@ public:
     void stopAllEffects() override;
     void playBackgroundMusic(const std::string& file, bool loop) override;
     void stopBackgroundMusic() override;
-    bool isBackgroundMusicPlaying() const override { return musicPlaying; }
-    std::string getBackgroundMusicFile() const override { return musicFile; }
+    [[nodiscard]] bool isBackgroundMusicPlaying() const override { return musicPlaying; }
+    [[nodiscard]] std::string getBackgroundMusicFile() const override { return musicFile; }
     void setBackgroundMusicVolume(float volume) override;
-    float getBackgroundMusicVolume() const override { return musicVolume; }
+    [[nodiscard]] float getBackgroundMusicVolume() const override { return musicVolume; }
     void setEffectsVolume(float volume) override;
-    float getEffectsVolume() const override { return effectsVolume; }
+    [[nodiscard]] float getEffectsVolume() const override { return effectsVolume; }
 
 private:
     void record(const std::string& op, const std::string& file, bool loop, float value);

@@ -22,7 +22,7 @@ public:
     SdlAudioEngine& operator=(const SdlAudioEngine&) = delete;
 
     // False when not even the dummy driver could be opened: all calls are no-ops.
-    bool isOpen() const { return open; }
+    [[nodiscard]] bool isOpen() const { return open; }
     // The SDL audio driver in use ("pulseaudio", "alsa", "dummy", ...).
     std::string getDriverName() const;
 
@@ -33,11 +33,11 @@ public:
     void playBackgroundMusic(const std::string& file, bool loop) override;
     void stopBackgroundMusic() override;
     bool isBackgroundMusicPlaying() const override;
-    std::string getBackgroundMusicFile() const override { return musicFile; }
+    [[nodiscard]] std::string getBackgroundMusicFile() const override { return musicFile; }
     void setBackgroundMusicVolume(float volume) override;
-    float getBackgroundMusicVolume() const override { return musicVolume; }
+    [[nodiscard]] float getBackgroundMusicVolume() const override { return musicVolume; }
     void setEffectsVolume(float volume) override;
-    float getEffectsVolume() const override { return effectsVolume; }
+    [[nodiscard]] float getEffectsVolume() const override { return effectsVolume; }
 
 private:
     bool openDevice();

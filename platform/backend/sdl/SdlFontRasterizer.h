@@ -26,7 +26,7 @@ public:
     SdlFontRasterizer& operator=(const SdlFontRasterizer&) = delete;
 
     // False when SDL_ttf could not start (then no font opens).
-    bool isReady() const { return ready; }
+    [[nodiscard]] bool isReady() const { return ready; }
 
     FontId openFont(const std::string& path) override;
     bool hasGlyph(FontId font, char32_t codepoint) override;

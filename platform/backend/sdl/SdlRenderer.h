@@ -17,11 +17,11 @@ public:
                bool premultiplied);
     ~SdlTexture() override;
     // Null once the renderer it came from is gone.
-    SDL_Texture* get() const { return rendererAlive && *rendererAlive ? texture : nullptr; }
+    [[nodiscard]] SDL_Texture* get() const { return rendererAlive && *rendererAlive ? texture : nullptr; }
     // Takes over a new SDL texture of this many pixels for the same picture.
     void replace(SDL_Texture* replacement, int width, int height);
     // Colours already multiplied by alpha (what drawing into a target leaves).
-    bool isPremultiplied() const { return premultiplied; }
+    [[nodiscard]] bool isPremultiplied() const { return premultiplied; }
 
 private:
     SDL_Texture* texture;
@@ -45,7 +45,7 @@ public:
     // A software renderer drawing into a surface of this many pixels.
     static std::unique_ptr<SdlRenderer> createForMemory(int width, int height);
 
-    SDL_Renderer* get() const { return renderer; }
+    [[nodiscard]] SDL_Renderer* get() const { return renderer; }
     const char* getName() const;
 
     Size getOutputSize() const override;
@@ -53,7 +53,7 @@ public:
     bool replacePixels(Texture* texture, int width, int height, const std::uint32_t* rgba) override;
     RefPtr<Texture> createTargetTexture(int width, int height) override;
     void setTarget(Texture* target) override;
-    Texture* getTarget() const override { return target; }
+    [[nodiscard]] Texture* getTarget() const override { return target; }
     void clear(const Color4B& color) override;
     void drawTexture(Texture* texture, const Rect& source, const AffineTransform& quad,
                      const Color4B& tint) override;

@@ -23,10 +23,10 @@ public:
     // place alone; otherwise the saved geometry when it is usable, else a
     // 3 : 4 portrait window nine tenths of the usable height.
     void choose();
-    int getX() const { return opening.x; }
-    int getY() const { return opening.y; }
-    int getWidth() const { return opening.width; }
-    int getHeight() const { return opening.height; }
+    [[nodiscard]] int getX() const { return opening.x; }
+    [[nodiscard]] int getY() const { return opening.y; }
+    [[nodiscard]] int getWidth() const { return opening.width; }
+    [[nodiscard]] int getHeight() const { return opening.height; }
 
     // Applies the minimum size and the saved maximised state to the new window.
     void apply(SDL_Window* window);
