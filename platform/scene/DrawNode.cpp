@@ -57,20 +57,30 @@ void DrawNode::clear()
 
 bool DrawNode::getDrawBounds(Rect& bounds) const
 {
+    return getDrawBoundsIn(AffineTransform::identity(), bounds);
+}
+
+// The vertices themselves, turned: a wedge's turned box would reach far
+// past the rim, and a render cache sized from it would be half empty.
+bool DrawNode::getDrawBoundsIn(const AffineTransform& toTarget, Rect& bounds) const
+{
     bool any = false;
     float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    // A border's half width, as far as the transform stretches it.
+    const float stretch = std::max(std::hypot(toTarget.a, toTarget.b), std::hypot(toTarget.c, toTarget.d));
     for (const Polygon& p : polygons) {
-        const float pad = p.borderWidth / 2;
+        const float pad = p.borderWidth / 2 * stretch;
         for (const Vec2& v : p.vertices) {
+            const Vec2 t = toTarget.apply(v);
             if (!any) {
-                x0 = x1 = v.x;
-                y0 = y1 = v.y;
+                x0 = x1 = t.x;
+                y0 = y1 = t.y;
                 any = true;
             }
-            x0 = std::min(x0, v.x - pad);
-            x1 = std::max(x1, v.x + pad);
-            y0 = std::min(y0, v.y - pad);
-            y1 = std::max(y1, v.y + pad);
+            x0 = std::min(x0, t.x - pad);
+            x1 = std::max(x1, t.x + pad);
+            y0 = std::min(y0, t.y - pad);
+            y1 = std::max(y1, t.y + pad);
         }
     }
     if (any) bounds = Rect(x0, y0, x1 - x0, y1 - y0);

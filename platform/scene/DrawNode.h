@@ -28,6 +28,7 @@ public:
 
     void draw(const DrawContext& context) override;
     bool getDrawBounds(Rect& bounds) const override;
+    bool getDrawBoundsIn(const AffineTransform& toTarget, Rect& bounds) const override;
 
 protected:
     DrawNode() = default;

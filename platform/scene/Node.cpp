@@ -534,6 +534,14 @@ bool Node::getDrawBounds(Rect&) const
     return false;
 }
 
+bool Node::getDrawBoundsIn(const AffineTransform& toTarget, Rect& bounds) const
+{
+    Rect own;
+    if (!getDrawBounds(own)) return false;
+    bounds = toTarget.apply(own);
+    return true;
+}
+
 bool Node::outsideSpan()
 {
     return span.active && !span.drawing;
@@ -591,9 +599,8 @@ void Node::visitChildren(Renderer& renderer, const AffineTransform& toPixels)
 
 void Node::collectDrawBounds(const AffineTransform& toRoot, Rect& bounds, bool& any) const
 {
-    Rect own;
-    if (getDrawBounds(own)) {
-        const Rect r = toRoot.apply(own);
+    Rect r;
+    if (getDrawBoundsIn(toRoot, r)) {
         bounds = any ? bounds.unionWith(r) : r;
         any = true;
     }
@@ -622,7 +629,7 @@ void Node::collectPixelBounds(const AffineTransform& toPixels, Rect& pixels, boo
         return;
     }
     Rect own;
-    if (getDrawBounds(own)) add(toPixels.apply(own));
+    if (getDrawBoundsIn(toPixels, own)) add(own);
     for (const Node* child : children) child->collectPixelBounds(toPixels.concat(child->getNodeToParentTransform()), pixels, any);
 }
 
@@ -647,13 +654,13 @@ void Node::visitCached(Renderer& renderer, const AffineTransform& toPixels)
             cachePixelScale = scale;
             return;
         }
-        // A pixel of margin keeps linear filtering from cutting the rim.
-        const float margin = 1.0f / scale;
-        Rect area(bounds.getMinX() - margin, bounds.getMinY() - margin, bounds.size.width + 2 * margin,
-                  bounds.size.height + 2 * margin);
-        const int w = std::max(1, static_cast<int>(std::ceil(area.size.width * scale)));
-        const int h = std::max(1, static_cast<int>(std::ceil(area.size.height * scale)));
-        area.size = Size(w / scale, h / scale);
+        // A pixel of margin keeps linear filtering from cutting the rim. The
+        // texture's pixels lie on whole pixels from the node's origin, so the
+        // picture is filtered the same whatever its content's extent.
+        const float x0 = std::floor(bounds.getMinX() * scale) - 1, y0 = std::floor(bounds.getMinY() * scale) - 1;
+        const int w = std::max(1, static_cast<int>(std::ceil(bounds.getMaxX() * scale + 1 - x0)));
+        const int h = std::max(1, static_cast<int>(std::ceil(bounds.getMaxY() * scale + 1 - y0)));
+        const Rect area(x0 / scale, y0 / scale, w / scale, h / scale);
 
         if (!cacheTexture || cacheTexture->getWidth() != w || cacheTexture->getHeight() != h) {
             cacheTexture = renderer.createTargetTexture(w, h);

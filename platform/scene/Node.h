@@ -166,6 +166,9 @@ public:
     // false when it draws nothing of its own. The render cache sizes its
     // texture from these.
     virtual bool getDrawBounds(Rect& bounds) const;
+    // The same as drawn through `toTarget`: the upright rectangle there that
+    // holds it (a turned polygon's own vertices hold tighter than its box).
+    virtual bool getDrawBoundsIn(const AffineTransform& toTarget, Rect& bounds) const;
     // What the whole visible subtree draws, in this node's coordinates.
     bool getSubtreeDrawBounds(Rect& bounds) const;
     // What the visible subtree covers in output pixels when drawn with

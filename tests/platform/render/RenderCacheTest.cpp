@@ -5,6 +5,7 @@
 #include <ostream>
 
 #include "support/EngineTestSupport.h"
+#include "core/RefPtr.h"
 #include "scene/DrawNode.h"
 #include "scene/Layer.h"
 #include "scene/Scene.h"
@@ -76,6 +77,32 @@ TEST_F(RenderCache, CachedWheelLooksLikeTheDirectlyDrawnOne)
     EXPECT_LT(static_cast<double>(bad) / static_cast<double>(cached.size()), 0.01);
     // And the wheel is there at all: the centre region is not black.
     EXPECT_FALSE(enginetest::near(enginetest::pixelAt(harness, {768 + 300, 1024}), {0, 0, 0, 255}));
+}
+
+// The cache is sized to what is drawn: wedges turned about the hub keep
+// the picture to the disc (their turned boxes would reach 41% past it).
+TEST(RenderCacheBounds, TurnedWedgesKeepToTheDisc)
+{
+    kite::testing::Harness harness;
+    kite::RefPtr<kite::Layer> disc(kite::Layer::create());
+    for (int i = 0; i < 4; ++i) {
+        std::vector<Vec2> arc{{0, 0}};
+        for (int s = 0; s <= 16; ++s) {
+            const float a = static_cast<float>(s) / 16 * 3.14159265f / 2;
+            arc.push_back({500 * std::cos(a), 500 * std::sin(a)});
+        }
+        kite::DrawNode* wedge = kite::DrawNode::create();
+        wedge->drawPolygon(arc.data(), static_cast<int>(arc.size()), {1, 0, 0, 1}, 0, {});
+        wedge->setRotation(45.0f + 90.0f * static_cast<float>(i));
+        disc->addChild(wedge);
+    }
+    kite::Rect bounds;
+    ASSERT_TRUE(disc->getSubtreeDrawBounds(bounds));
+    EXPECT_GE(bounds.getMinX(), -500.5f);
+    EXPECT_GE(bounds.getMinY(), -500.5f);
+    EXPECT_LE(bounds.getMaxX(), 500.5f);
+    EXPECT_LE(bounds.getMaxY(), 500.5f);
+    EXPECT_GE(bounds.getMaxY(), 499.0f);
 }
 
 struct Change {
