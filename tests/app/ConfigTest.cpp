@@ -104,9 +104,9 @@ INSTANTIATE_TEST_SUITE_P(
                       // Anything but an exact catalogue key is the default row.
                       defaultRow("default"), defaultRow(""), defaultRow("summer"), defaultRow("Halloween"),
                       defaultRow("halloween "), defaultRow("new-year/../christmas")),
-    [](const ::testing::TestParamInfo<ThemeCase>& info) {
-        std::string name = "k" + std::to_string(info.index) + "_";
-        for (char ch : info.param.key) name += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
+    [](const ::testing::TestParamInfo<ThemeCase>& tested) {
+        std::string name = "k" + std::to_string(tested.index) + "_";
+        for (char ch : tested.param.key) name += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
         return name;
     });
 

@@ -261,34 +261,35 @@ TEST_P(BrokenFileTest, IsCopiedAsideAndWhatCanBeReadIsRecovered)
 
 INSTANTIATE_TEST_SUITE_P(
     Store, BrokenFileTest,
-    ::testing::Values(
-        BrokenFile{"TextFile",
-                   [](Database&, const std::string& path) {
-                       std::string text;
-                       for (int i = 0; i < 100; ++i) text += "my options: pizza; sushi; tacos\n";
-                       writeFile(path, std::vector<std::uint8_t>(text.begin(), text.end()));
-                       return nothingReadable;
-                   },
-                   26, "file is not a database"},
-        BrokenFile{"RandomBytes",
-                   [](Database&, const std::string& path) {
-                       std::mt19937 random(7);
-                       std::vector<std::uint8_t> bytes(8192);
-                       for (auto& b : bytes) b = static_cast<std::uint8_t>(random());
-                       writeFile(path, bytes);
-                       return nothingReadable;
-                   },
-                   26, "file is not a database"},
-        BrokenFile{"OverwrittenTitlePage", overwriteTitlePage, 11, "database disk image is malformed"},
-        BrokenFile{"Truncated", truncate, 11, "database disk image is malformed", true},
-        BrokenFile{"Directory",
-                   [](Database&, const std::string& path) {
-                       std::filesystem::create_directories(path);
-                       std::ofstream(path + "/inside.txt") << "kept";
-                       return nothingReadable;
-                   },
-                   14, "not a regular file"}),
-    [](const ::testing::TestParamInfo<BrokenFile>& info) { return info.param.name; });
+    ::testing::Values(BrokenFile{"TextFile",
+                                 [](Database&, const std::string& path) {
+                                     std::string text;
+                                     for (int i = 0; i < 100; ++i)
+                                         text += "my options: pizza; sushi; tacos\n";
+                                     writeFile(path, std::vector<std::uint8_t>(text.begin(), text.end()));
+                                     return nothingReadable;
+                                 },
+                                 26, "file is not a database"},
+                      BrokenFile{"RandomBytes",
+                                 [](Database&, const std::string& path) {
+                                     std::mt19937 random(7);
+                                     std::vector<std::uint8_t> bytes(8192);
+                                     for (auto& b : bytes) b = static_cast<std::uint8_t>(random());
+                                     writeFile(path, bytes);
+                                     return nothingReadable;
+                                 },
+                                 26, "file is not a database"},
+                      BrokenFile{"OverwrittenTitlePage", overwriteTitlePage, 11,
+                                 "database disk image is malformed"},
+                      BrokenFile{"Truncated", truncate, 11, "database disk image is malformed", true},
+                      BrokenFile{"Directory",
+                                 [](Database&, const std::string& path) {
+                                     std::filesystem::create_directories(path);
+                                     std::ofstream(path + "/inside.txt") << "kept";
+                                     return nothingReadable;
+                                 },
+                                 14, "not a regular file"}),
+    [](const ::testing::TestParamInfo<BrokenFile>& tested) { return tested.param.name; });
 
 // A file found sound is not read whole again before every operation; only
 // when something else changed it or an operation met an error.

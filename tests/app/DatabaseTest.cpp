@@ -255,9 +255,9 @@ INSTANTIATE_TEST_SUITE_P(
                     "Insert失敗，錯誤碼:19 ，錯誤原因:no titles named boom"},
         FailingSave{"LastOf999", failOnBoom,
                     [] {
-                        std::vector<std::string> t(999, "t");
-                        t.back() = "boom";
-                        return t;
+                        std::vector<std::string> many(999, "t");
+                        many.back() = "boom";
+                        return many;
                     }(),
                     "Insert失敗，錯誤碼:19 ，錯誤原因:no titles named boom"},
         FailingSave{"ListRow",
@@ -271,7 +271,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "CREATE TABLE OptionList (id integer PRIMARY KEY,title text,source text);",
                     {"a"},
                     "Select失敗，錯誤碼:1 ，錯誤原因:no such table: sqlite_sequence"}),
-    [](const ::testing::TestParamInfo<FailingSave>& info) { return info.param.name; });
+    [](const ::testing::TestParamInfo<FailingSave>& tested) { return tested.param.name; });
 
 }  // namespace
 

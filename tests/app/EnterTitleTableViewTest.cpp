@@ -181,8 +181,8 @@ TEST_P(FiftyPointRuleTest, FieldsStopTakingTouchesFromFiftyPointsUntilRelease)
 INSTANTIATE_TEST_SUITE_P(TitleTable, FiftyPointRuleTest,
                          ::testing::Values(DragCase{49, true}, DragCase{-49, true}, DragCase{50, false},
                                            DragCase{-50, false}, DragCase{400, false}),
-                         [](const ::testing::TestParamInfo<DragCase>& info) {
-                             const int dy = static_cast<int>(info.param.dy);
+                         [](const ::testing::TestParamInfo<DragCase>& tested) {
+                             const int dy = static_cast<int>(tested.param.dy);
                              return (dy < 0 ? "down" : "up") + std::to_string(dy < 0 ? -dy : dy);
                          });
 

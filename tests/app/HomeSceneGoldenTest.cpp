@@ -88,8 +88,8 @@ TEST_P(HomeSceneGoldenTest, LoadPopupWithRowsAndThemePreview)
 }
 
 INSTANTIATE_TEST_SUITE_P(Themes, HomeSceneGoldenTest, ::testing::Values("default", "halloween"),
-                         [](const ::testing::TestParamInfo<const char*>& info) {
-                             return testsupport::caseName(info.param);
+                         [](const ::testing::TestParamInfo<const char*>& tested) {
+                             return testsupport::caseName(tested.param);
                          });
 
 }  // namespace

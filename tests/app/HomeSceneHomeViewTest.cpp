@@ -65,8 +65,8 @@ INSTANTIATE_TEST_SUITE_P(Steps, HomeViewArrowTest,
                                            ArrowCase{"999", "arrow-right.png", "999", 999},
                                            ArrowCase{"998", "arrow-right.png", "999", 999},
                                            ArrowCase{"99", "arrow-right.png", "100", 100}),
-                         [](const ::testing::TestParamInfo<ArrowCase>& info) {
-                             const ArrowCase& c = info.param;
+                         [](const ::testing::TestParamInfo<ArrowCase>& tested) {
+                             const ArrowCase& c = tested.param;
                              const bool up = std::string(c.arrow).find("right") != std::string::npos;
                              return (c.start.empty() ? std::string("fresh") : "from" + c.start) + (up ? "_up" : "_down");
                          });
@@ -114,8 +114,8 @@ INSTANTIATE_TEST_SUITE_P(Entries, HomeViewTypingTest,
                                            TypingCase{"\xF0\x9F\x8E\xB2", "5", 5},  // a die emoji
                                            TypingCase{"\xEF\xBC\x97", "5", 5},      // a full-width 7
                                            TypingCase{"", "5", 5}),
-                         [](const ::testing::TestParamInfo<TypingCase>& info) {
-                             return "typed_" + testsupport::caseName(info.param.typed);
+                         [](const ::testing::TestParamInfo<TypingCase>& tested) {
+                             return "typed_" + testsupport::caseName(tested.param.typed);
                          });
 
 TEST_F(HomeViewTest, PastedLongTextIsCutToThreeCharactersAndCorrected)

@@ -70,8 +70,8 @@ INSTANTIATE_TEST_SUITE_P(Panels, HomeSceneCloseIconTest,
                              // The theme preview: the whole window.
                              CloseIconCase{"icon-theme.png", "images/icon-close.png",
                                            kite::Vec2(768 + 768 - 80, 1024 + 1024 - 100)}),
-                         [](const ::testing::TestParamInfo<CloseIconCase>& info) {
-                             return testsupport::caseName(info.param.opener);
+                         [](const ::testing::TestParamInfo<CloseIconCase>& tested) {
+                             return testsupport::caseName(tested.param.opener);
                          });
 
 TEST_F(HomeScenePopupTest, TapsOnTheBackdropOrThePanelDoNothing)
@@ -194,7 +194,7 @@ INSTANTIATE_TEST_SUITE_P(Entries, HomeSceneSwitchTest,
                                                       "noRepeatResult", true, "", 0},
                                            SwitchCase{"Random Results : No", "Random Results : Yes",
                                                       "randomResult", true, "", 0}),
-                         [](const ::testing::TestParamInfo<SwitchCase>& info) { return info.param.key; });
+                         [](const ::testing::TestParamInfo<SwitchCase>& tested) { return tested.param.key; });
 
 TEST_F(HomeSceneSettingsTest, MusicSwitchedBackOnResumesTheSameTrackAtItsVolume)
 {

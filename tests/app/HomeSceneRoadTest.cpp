@@ -197,8 +197,8 @@ INSTANTIATE_TEST_SUITE_P(Ways, HomeSceneLeaveDuringSpinTest,
                          ::testing::Values(LeaveCase{"back button", HomeScene::enterTitleView},
                                            LeaveCase{"home button", HomeScene::homeView},
                                            LeaveCase{"back key", HomeScene::enterTitleView}),
-                         [](const ::testing::TestParamInfo<LeaveCase>& info) {
-                             return testsupport::caseName(info.param.how);
+                         [](const ::testing::TestParamInfo<LeaveCase>& tested) {
+                             return testsupport::caseName(tested.param.how);
                          });
 
 TEST_F(HomeSceneRoadTest, TheBackKeyOnTheResultViewReturnsToTheTitles)
@@ -351,7 +351,7 @@ INSTANTIATE_TEST_SUITE_P(Titles, HomeSceneLongResultTest,
                                            LongResultCase{"Cjk", repeated("今天晚上吃什么", 40)},
                                            LongResultCase{"Mixed", repeated("Pizza 披萨 피자 ", 25)},
                                            LongResultCase{"Short", "Pizza"}),
-                         [](const auto& info) { return info.param.name; });
+                         [](const auto& tested) { return tested.param.name; });
 
 }  // namespace
 }  // namespace scenetest

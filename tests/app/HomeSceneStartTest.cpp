@@ -82,9 +82,9 @@ INSTANTIATE_TEST_SUITE_P(Switches, HomeSceneVolumeTest,
                                            VolumeCase{false, true, 0.0f, 1.0f},
                                            VolumeCase{true, false, 0.35f, 0.0f},
                                            VolumeCase{false, false, 0.0f, 0.0f}),
-                         [](const ::testing::TestParamInfo<VolumeCase>& info) {
-                             return std::string(info.param.musicOn ? "musicOn" : "musicOff") +
-                                    (info.param.effectsOn ? "_effectsOn" : "_effectsOff");
+                         [](const ::testing::TestParamInfo<VolumeCase>& tested) {
+                             return std::string(tested.param.musicOn ? "musicOn" : "musicOff") +
+                                    (tested.param.effectsOn ? "_effectsOn" : "_effectsOff");
                          });
 
 TEST_F(HomeSceneStartTest, AnEmptyThemeBecomesDefaultAtEveryStart)

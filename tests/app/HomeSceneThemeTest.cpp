@@ -98,8 +98,8 @@ INSTANTIATE_TEST_SUITE_P(Themes, HomeSceneThemeOffsetTest,
                                            OffsetCase{"wild-party", "Wild Party Theme", -942},
                                            OffsetCase{"halloween", "Halloween Theme", -1514},
                                            OffsetCase{"new-year", "Chinese New Year Theme", -1514}),
-                         [](const ::testing::TestParamInfo<OffsetCase>& info) {
-                             return testsupport::caseName(info.param.key);
+                         [](const ::testing::TestParamInfo<OffsetCase>& tested) {
+                             return testsupport::caseName(tested.param.key);
                          });
 
 TEST_F(HomeSceneThemeTest, ThePopupFillsTheWindowWithItsParts)

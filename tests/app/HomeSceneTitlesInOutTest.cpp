@@ -74,21 +74,41 @@ TEST_P(PasteTest, FillsTheRowsFromTheOnePastedInto)
 INSTANTIATE_TEST_SUITE_P(
     Lines, PasteTest,
     ::testing::Values(
-        PasteCase{"OneLine", "Just one\n", 2, false, 5, {{1, "2"}, {2, "Just one"}, {3, "4"}}, "1 title pasted"},
+        PasteCase{
+            "OneLine", "Just one\n", 2, false, 5, {{1, "2"}, {2, "Just one"}, {3, "4"}}, "1 title pasted"},
         PasteCase{"ThreeWithCrlfBlanksCjkAndEmoji",
                   "  Ramen \r\n\r\n\xE5\xAF\xBF\xE5\x8F\xB8\r\n\t\r\n\xF0\x9F\x8D\x95 Pizza\r\n",
                   1,
                   true,
                   5,
-                  {{0, "1"}, {1, "Ramen"}, {2, "\xE5\xAF\xBF\xE5\x8F\xB8"}, {3, "\xF0\x9F\x8D\x95 Pizza"}, {4, "5"}},
+                  {{0, "1"},
+                   {1, "Ramen"},
+                   {2, "\xE5\xAF\xBF\xE5\x8F\xB8"},
+                   {3, "\xF0\x9F\x8D\x95 Pizza"},
+                   {4, "5"}},
                   "3 titles pasted"},
-        PasteCase{"PastTheEndRaisesTheCount", "a\nb\nc\n", 3, false, 6, {{3, "a"}, {4, "b"}, {5, "c"}},
+        PasteCase{"PastTheEndRaisesTheCount",
+                  "a\nb\nc\n",
+                  3,
+                  false,
+                  6,
+                  {{3, "a"}, {4, "b"}, {5, "c"}},
                   "3 titles pasted"},
-        PasteCase{"NineHundredNinetyNine", numberedLines(999), 0, true, 999, {{0, "Line 1"}, {998, "Line 999"}},
+        PasteCase{"NineHundredNinetyNine",
+                  numberedLines(999),
+                  0,
+                  true,
+                  999,
+                  {{0, "Line 1"}, {998, "Line 999"}},
                   "999 titles pasted"},
-        PasteCase{"TwelveHundredKeepsTheFirst999", numberedLines(1200, "\r\n"), 0, false, 999,
-                  {{0, "Line 1"}, {998, "Line 999"}}, "999 is the most: 201 lines left out"}),
-    [](const ::testing::TestParamInfo<PasteCase>& info) { return std::string(info.param.name); });
+        PasteCase{"TwelveHundredKeepsTheFirst999",
+                  numberedLines(1200, "\r\n"),
+                  0,
+                  false,
+                  999,
+                  {{0, "Line 1"}, {998, "Line 999"}},
+                  "999 is the most: 201 lines left out"}),
+    [](const ::testing::TestParamInfo<PasteCase>& tested) { return std::string(tested.param.name); });
 
 TEST_F(HomeSceneTitlesInOutTest, OneLineWithoutABreakIsTypedIntoTheFieldAsBefore)
 {

@@ -45,8 +45,8 @@ TEST_P(HomeSceneRowCountTest, ALargerCountNumbersTheNewRowsAndASmallerOneKeepsTh
 INSTANTIATE_TEST_SUITE_P(Counts, HomeSceneRowCountTest,
                          ::testing::Values(CountCase{7, {"A", "B", "C", "D", "E", "6", "7"}},
                                            CountCase{3, {"A", "B", "C"}}),
-                         [](const ::testing::TestParamInfo<CountCase>& info) {
-                             return "count" + std::to_string(info.param.count);
+                         [](const ::testing::TestParamInfo<CountCase>& tested) {
+                             return "count" + std::to_string(tested.param.count);
                          });
 
 TEST_F(HomeSceneTitlesTest, CommittingWritesTheKeysAndLeavesHigherOnesUnread)

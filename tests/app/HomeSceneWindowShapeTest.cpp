@@ -109,7 +109,7 @@ INSTANTIATE_TEST_SUITE_P(Windows, HomeSceneWindowShapeTest,
                                            Shape{"Landscape16by9", {1600, 900}}, Shape{"Square", {800, 800}},
                                            Shape{"Phone", {390, 844}}, Shape{"Ultrawide", {2560, 1080}},
                                            Shape{"Minimum", {360, 480}}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& tested) { return std::string(tested.param.name); });
 
 }  // namespace
 }  // namespace scenetest

@@ -89,7 +89,7 @@ INSTANTIATE_TEST_SUITE_P(ThemeCell, ThemeCellTapTest,
                                            Gesture{"Left49", -49, 0, true}, Gesture{"Up300", 0, 300, true},
                                            Gesture{"Right50", 50, 0, false}, Gesture{"Left50", -50, 0, false},
                                            Gesture{"Left400", -400, 0, false}),
-                         [](const ::testing::TestParamInfo<Gesture>& info) { return info.param.name; });
+                         [](const ::testing::TestParamInfo<Gesture>& tested) { return tested.param.name; });
 
 TEST_F(ThemeCellTest, ATouchOutsideEveryCellSelectsNothing)
 {

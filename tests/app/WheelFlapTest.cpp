@@ -220,9 +220,9 @@ TEST_P(WheelMusicTest, FanfareDucksTheMusicForTwoAndAHalfSeconds)
 INSTANTIATE_TEST_SUITE_P(Settings, WheelMusicTest,
                          ::testing::Values(MusicCase{true, false}, MusicCase{true, true},
                                            MusicCase{false, false}),
-                         [](const auto& info) {
-                             return std::string(info.param.musicOn ? "musicOn" : "musicOff") +
-                                    (info.param.leaveView ? "_leftView" : "");
+                         [](const auto& tested) {
+                             return std::string(tested.param.musicOn ? "musicOn" : "musicOff") +
+                                    (tested.param.leaveView ? "_leftView" : "");
                          });
 
 }  // namespace

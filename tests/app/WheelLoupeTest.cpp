@@ -104,7 +104,7 @@ INSTANTIATE_TEST_SUITE_P(OptionCounts, WheelLoupeCountTest,
                          ::testing::Values(LoupeCase{7, false}, LoupeCase{100, false}, LoupeCase{120, false},
                                            LoupeCase{121, true}, LoupeCase{150, true}, LoupeCase{360, true},
                                            LoupeCase{999, true}),
-                         [](const auto& info) { return "n" + std::to_string(info.param.options); });
+                         [](const auto& tested) { return "n" + std::to_string(tested.param.options); });
 
 // While the wheel turns under a finger and while it spins, every frame
 // shows the sectors around the pointer; at rest the middle is the result.

@@ -76,7 +76,7 @@ INSTANTIATE_TEST_SUITE_P(
         // 73 sectors end at 359.99997 in single precision: 360 is the last one.
         PredictionCase{73, 0, 0, 72}, PredictionCase{73, 0, -360, 72}, PredictionCase{73, 0, -1, 0},
         PredictionCase{999, -7200, -30.1f, 83}),
-    [](const auto& info) { return "case" + std::to_string(info.index); });
+    [](const auto& tested) { return "case" + std::to_string(tested.index); });
 
 TEST_F(WheelSpinTest, PredictionLogsInOrder)
 {
@@ -138,9 +138,9 @@ INSTANTIATE_TEST_SUITE_P(Drags, WheelDirectionTest,
                                            DirectionCase{2, -90, true}, DirectionCase{100, -40, true},
                                            DirectionCase{100, 40, false}, DirectionCase{999, -40, true},
                                            DirectionCase{999, 40, false}),
-                         [](const auto& info) {
-                             return "n" + std::to_string(info.param.options) +
-                                    (info.param.clockwise ? "_clockwise" : "_counterclockwise");
+                         [](const auto& tested) {
+                             return "n" + std::to_string(tested.param.options) +
+                                    (tested.param.clockwise ? "_clockwise" : "_counterclockwise");
                          });
 
 // Direction is read from the third move on; two moves keep the direction of

@@ -106,7 +106,7 @@ INSTANTIATE_TEST_SUITE_P(OptionCounts, WheelSectorTest,
                          ::testing::Values(SectorCase{2, 6}, SectorCase{3, 6}, SectorCase{4, 8},
                                            SectorCase{5, 5}, SectorCase{6, 6}, SectorCase{7, 7},
                                            SectorCase{8, 8}, SectorCase{13, 13}),
-                         [](const auto& info) { return "n" + std::to_string(info.param.options); });
+                         [](const auto& tested) { return "n" + std::to_string(tested.param.options); });
 
 struct StyleCase {
     int options;
@@ -150,19 +150,17 @@ TEST_P(WheelLabelStyleTest, SizeLineHeightAndPlaceFollowTheOptionCount)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(OptionCounts, WheelLabelStyleTest,
-                         ::testing::Values(StyleCase{2, 65, 2.4f}, StyleCase{19, 65, 2.4f},
-                                           StyleCase{20, 60, 2.2f}, StyleCase{29, 60, 2.2f},
-                                           StyleCase{30, 50, 2.0f}, StyleCase{39, 50, 2.0f},
-                                           StyleCase{40, 40, 1.2f}, StyleCase{99, 40, 1.2f},
-                                           StyleCase{100, 30, 1.2f}, StyleCase{147, 30, 1.2f},
-                                           StyleCase{149, 30, 0.49f * 360 / 149},
-                                           StyleCase{150, 18, 0.5f}, StyleCase{352, 18, 0.5f},
-                                           // The nudge is held under half a sector, so a label
-                                           // never sits in its neighbour's sector.
-                                           StyleCase{361, 18, 0.49f * 360 / 361},
-                                           StyleCase{999, 18, 0.49f * 360 / 999}),
-                         [](const auto& info) { return "n" + std::to_string(info.param.options); });
+INSTANTIATE_TEST_SUITE_P(
+    OptionCounts, WheelLabelStyleTest,
+    ::testing::Values(StyleCase{2, 65, 2.4f}, StyleCase{19, 65, 2.4f}, StyleCase{20, 60, 2.2f},
+                      StyleCase{29, 60, 2.2f}, StyleCase{30, 50, 2.0f}, StyleCase{39, 50, 2.0f},
+                      StyleCase{40, 40, 1.2f}, StyleCase{99, 40, 1.2f}, StyleCase{100, 30, 1.2f},
+                      StyleCase{147, 30, 1.2f}, StyleCase{149, 30, 0.49f * 360 / 149},
+                      StyleCase{150, 18, 0.5f}, StyleCase{352, 18, 0.5f},
+                      // The nudge is held under half a sector, so a label
+                      // never sits in its neighbour's sector.
+                      StyleCase{361, 18, 0.49f * 360 / 361}, StyleCase{999, 18, 0.49f * 360 / 999}),
+    [](const auto& tested) { return "n" + std::to_string(tested.param.options); });
 
 class WheelNearestLabelTest : public WheelFixture, public ::testing::WithParamInterface<int> {};
 
@@ -207,9 +205,9 @@ TEST_P(WheelNearestLabelTest, LabelNearestThePointerIsTheResult)
 }
 
 INSTANTIATE_TEST_SUITE_P(OptionCounts, WheelNearestLabelTest,
-                         ::testing::Values(2, 3, 4, 5, 7, 8, 19, 20, 39, 40, 99, 100, 149, 150, 287, 288,
-                                           289, 359, 360, 361, 362, 500, 720, 998, 999),
-                         [](const auto& info) { return "n" + std::to_string(info.param); });
+                         ::testing::Values(2, 3, 4, 5, 7, 8, 19, 20, 39, 40, 99, 100, 149, 150, 287, 288, 289,
+                                           359, 360, 361, 362, 500, 720, 998, 999),
+                         [](const auto& tested) { return "n" + std::to_string(tested.param); });
 
 struct ColourCase {
     std::string theme;
@@ -241,7 +239,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ColourCase{"halloween", 7, {0, 1, 2, 0, 1, 2, 1}},           // C = 3, N = 7
                       ColourCase{"wild-party", 3, {0, 1, 2, 0, 1, 2}},             // C = 3, N = 6
                       ColourCase{"default", 10, {0, 1, 2, 3, 4, 5, 6, 7, 8, 1}}),  // C = 9, N = 10
-    [](const auto& info) { return "n" + std::to_string(info.param.options); });
+    [](const auto& tested) { return "n" + std::to_string(tested.param.options); });
 
 // What the user sees: sector k (clockwise from the pointer) on screen is
 // filled with the colour of wedge k + 1, and the first sector shows option 0.
@@ -458,13 +456,12 @@ std::string repeated(const std::string& piece, int times)
     return out;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Titles, WheelLongTitleTest,
-    ::testing::Values(LongTitleCase{"OneLongWord", std::string(300, 'W')},
-                      LongTitleCase{"ManyShortWords", repeated("go to the sea ", 25)},
-                      LongTitleCase{"Cjk", repeated("今天晚上吃什么", 40)},
-                      LongTitleCase{"Mixed", repeated("Pizza 披萨 피자 ", 25)}),
-    [](const auto& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Titles, WheelLongTitleTest,
+                         ::testing::Values(LongTitleCase{"OneLongWord", std::string(300, 'W')},
+                                           LongTitleCase{"ManyShortWords", repeated("go to the sea ", 25)},
+                                           LongTitleCase{"Cjk", repeated("今天晚上吃什么", 40)},
+                                           LongTitleCase{"Mixed", repeated("Pizza 披萨 피자 ", 25)}),
+                         [](const auto& tested) { return tested.param.name; });
 
 // Labels that read poorly on their wedge (white on the pale new-year
 // wedges, red on red once drawn) are outlined; the others are not.

@@ -211,9 +211,10 @@ TEST_P(PictureFile, ExistsAndHasItsSize) {
     }
 }
 
-std::string pictureName(const ::testing::TestParamInfo<PictureParam>& info) {
+std::string pictureName(const ::testing::TestParamInfo<PictureParam>& tested)
+{
     std::string s;
-    for (char ch : info.param.path) s += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
+    for (char ch : tested.param.path) s += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
     return s;
 }
 
@@ -253,9 +254,10 @@ TEST_P(SoundFile, IsMp3OfPlausibleLength) {
     EXPECT_LE(info.seconds, s.maxSeconds) << s.path;
 }
 
-std::string soundName(const ::testing::TestParamInfo<SoundCase>& info) {
+std::string soundName(const ::testing::TestParamInfo<SoundCase>& tested)
+{
     std::string s;
-    for (char ch : info.param.path) s += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
+    for (char ch : tested.param.path) s += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
     return s;
 }
 
@@ -279,23 +281,20 @@ TEST_P(FontFile, IsSfntFont) {
         << GetParam().path << " is not an sfnt font";
 }
 
-INSTANTIATE_TEST_SUITE_P(Fonts, FontFile,
-                         ::testing::Values(FontCase{"fonts/DroidSansFallback.ttf"},
-                                           FontCase{"fonts/LiberationSans-Regular.ttf"},
-                                           FontCase{"fonts/LiberationSans-Bold.ttf"},
-                                           FontCase{"fonts/LiberationSans-Italic.ttf"},
-                                           FontCase{"fonts/NanumGothic.ttf"},
-                                           FontCase{"fonts/NotoSansArabic-Regular.ttf"},
-                                           FontCase{"fonts/NotoSansHebrew-Regular.ttf"},
-                                           FontCase{"fonts/NotoSansDevanagari-Regular.ttf"},
-                                           FontCase{"fonts/NotoSansThai-Regular.ttf"},
-                                           FontCase{"fonts/NotoColorEmoji.ttf"}),
-                         [](const ::testing::TestParamInfo<FontCase>& info) {
-                             std::string s;
-                             for (const char* p = info.param.path; *p; ++p)
-                                 s += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
-                             return s;
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Fonts, FontFile,
+    ::testing::Values(FontCase{"fonts/DroidSansFallback.ttf"}, FontCase{"fonts/LiberationSans-Regular.ttf"},
+                      FontCase{"fonts/LiberationSans-Bold.ttf"}, FontCase{"fonts/LiberationSans-Italic.ttf"},
+                      FontCase{"fonts/NanumGothic.ttf"}, FontCase{"fonts/NotoSansArabic-Regular.ttf"},
+                      FontCase{"fonts/NotoSansHebrew-Regular.ttf"},
+                      FontCase{"fonts/NotoSansDevanagari-Regular.ttf"},
+                      FontCase{"fonts/NotoSansThai-Regular.ttf"}, FontCase{"fonts/NotoColorEmoji.ttf"}),
+    [](const ::testing::TestParamInfo<FontCase>& tested) {
+        std::string s;
+        for (const char* p = tested.param.path; *p; ++p)
+            s += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
+        return s;
+    });
 
 TEST(FontLicences, EachBundledFamilyHasItsLicence) {
     for (const char* licence : {"fonts/LICENSES/DroidSansFallback.txt", "fonts/LICENSES/LiberationSans.txt",

@@ -75,8 +75,8 @@ TEST_P(Arguments, GiveTheActionTheLogLevelAndTheProblem)
 }
 
 INSTANTIATE_TEST_SUITE_P(CommandLine, Arguments, testing::ValuesIn(cases),
-                         [](const testing::TestParamInfo<Case>& info) {
-                             return std::string(info.param.name);
+                         [](const testing::TestParamInfo<Case>& tested) {
+                             return std::string(tested.param.name);
                          });
 
 TEST(CommandLine, UsageNamesEveryOption)

@@ -228,7 +228,7 @@ INSTANTIATE_TEST_SUITE_P(Rates, ChainAtAnyFrameRate,
                                            FrameRate{"fps144", {1.0f / 144}},
                                            FrameRate{"uneven", {0.016f, 0.2f, 0.033f, 0.001f, 0.09f}},
                                            FrameRate{"oneHugeFrame", {6}}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& tested) { return std::string(tested.param.name); });
 
 TEST_F(ActionSteps, ACallbackAtTheEndOfASequenceRunsInTheFrameItsTimeComes)
 {

@@ -62,6 +62,6 @@ INSTANTIATE_TEST_SUITE_P(
                       SavedCase{"belowTheMinimum", "10 20 100 100 0", 0, 0, true},
                       SavedCase{"notNumbers", "wide and tall", 0, 0, true},
                       SavedCase{"empty", "", 0, 0, true}, SavedCase{"truncated", "10 20 500", 0, 0, true}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& tested) { return std::string(tested.param.name); });
 
 }  // namespace

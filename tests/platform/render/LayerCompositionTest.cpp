@@ -148,28 +148,29 @@ TEST_P(ComposedFrames, LookExactlyLikeDirectlyDrawnFrames)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ComposedFrames,
-    ::testing::Values(Change{"turningOnly", [](LayerComposition&) {}},
-                      Change{"textUnderTheWheel", [](LayerComposition& t) { t.under->setString("Drawn: 17"); }},
-                      Change{"panelUnderTheWheelFades", [](LayerComposition& t) { t.panel->setOpacity(30); }},
-                      Change{"panelUnderTheWheelHidden", [](LayerComposition& t) { t.panel->setVisible(false); }},
-                      Change{"newPictureUnderTheWheel",
-                             [](LayerComposition& t) {
-                                 auto* spot = kite::ColorLayer::create(kite::Color4B(0, 0, 250, 255), 200, 200);
-                                 spot->setPosition(100, 900);
-                                 t.scene->addChild(spot, -1);
-                             }},
-                      Change{"everythingMoves", [](LayerComposition& t) { t.scene->setPosition(-40, 30); }},
-                      Change{"textOverTheWheelMoves", [](LayerComposition& t) { t.over->setPosition(300, 600); }},
-                      Change{"hubOverTheWheelHidden", [](LayerComposition& t) { t.hub->setVisible(false); }},
-                      Change{"wheelMovesAway", [](LayerComposition& t) { t.wheel->setPosition(500, 500); }},
-                      Change{"wheelReplaced",
-                             [](LayerComposition& t) {
-                                 t.scene->removeChild(t.wheel);
-                                 t.wheel = makeWheel();
-                                 t.wheel->setScale(0.7f);
-                                 t.scene->addChild(t.wheel);
-                             }}),
-    [](const auto& info) { return std::string(info.param.name); });
+    ::testing::Values(
+        Change{"turningOnly", [](LayerComposition&) {}},
+        Change{"textUnderTheWheel", [](LayerComposition& test) { test.under->setString("Drawn: 17"); }},
+        Change{"panelUnderTheWheelFades", [](LayerComposition& test) { test.panel->setOpacity(30); }},
+        Change{"panelUnderTheWheelHidden", [](LayerComposition& test) { test.panel->setVisible(false); }},
+        Change{"newPictureUnderTheWheel",
+               [](LayerComposition& test) {
+                   auto* spot = kite::ColorLayer::create(kite::Color4B(0, 0, 250, 255), 200, 200);
+                   spot->setPosition(100, 900);
+                   test.scene->addChild(spot, -1);
+               }},
+        Change{"everythingMoves", [](LayerComposition& test) { test.scene->setPosition(-40, 30); }},
+        Change{"textOverTheWheelMoves", [](LayerComposition& test) { test.over->setPosition(300, 600); }},
+        Change{"hubOverTheWheelHidden", [](LayerComposition& test) { test.hub->setVisible(false); }},
+        Change{"wheelMovesAway", [](LayerComposition& test) { test.wheel->setPosition(500, 500); }},
+        Change{"wheelReplaced",
+               [](LayerComposition& test) {
+                   test.scene->removeChild(test.wheel);
+                   test.wheel = makeWheel();
+                   test.wheel->setScale(0.7f);
+                   test.scene->addChild(test.wheel);
+               }}),
+    [](const auto& tested) { return std::string(tested.param.name); });
 
 // The layer is a picture of the whole frame: drawn once for a spin, and let
 // go when the screen under the wheel changes or the screen stays still.

@@ -163,6 +163,6 @@ INSTANTIATE_TEST_SUITE_P(
                },
                1},
         Change{"pixelScale", [](kite::Layer* w, kite::Scene*) { w->setScale(0.5f); }, 1}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& tested) { return std::string(tested.param.name); });
 
 }  // namespace

@@ -215,7 +215,7 @@ INSTANTIATE_TEST_SUITE_P(
                       CascadeCase{"opacityHidesChild", true, false, 0, {255, 0, 0}, {0, 0, 0, 255}},
                       CascadeCase{"halfOpacity", true, false, 128, {255, 255, 255}, {128, 128, 128, 255}},
                       CascadeCase{"colourTints", false, true, 255, {255, 0, 0}, {255, 0, 0, 255}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& tested) { return std::string(tested.param.name); });
 
 TEST_F(Drawing, NineSliceKeepsCornersAndStretchesTheRest)
 {

@@ -21,7 +21,7 @@ namespace {
 // design area.
 class SceneApp : public kite::Application {
 public:
-    explicit SceneApp(std::function<void(kite::Scene*)> build) : build(std::move(build)) {}
+    explicit SceneApp(std::function<void(kite::Scene*)> builder) : build(std::move(builder)) {}
     bool onLaunched() override
     {
         kite::Director* director = kite::Director::getInstance();

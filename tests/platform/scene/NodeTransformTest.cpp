@@ -71,7 +71,7 @@ INSTANTIATE_TEST_SUITE_P(
         Placement{"turnedAndScaled", {0, 0}, true, {0, 0}, 30, 2, 2, {1, 0}, {1.7320508f, -1}},
         Placement{"byCorner", {0.5f, 0.5f}, false, {10, 10}, 0, 1, 1, {0, 0}, {10, 10}},
         Placement{"byCornerTurnsAboutAnchor", {0.5f, 0.5f}, false, {10, 10}, 90, 1, 1, {0, 0}, {35, 85}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& tested) { return std::string(tested.param.name); });
 
 // The transform is computed when first read and kept; every setter that
 // moves the node must make the next read compute it again.

@@ -61,7 +61,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, DrawOrder,
                                            DrawOrderCase{"higherZWins", 1, 0, 0, {255, 0, 0, 255}},
                                            DrawOrderCase{"tieAmongTopZ", 2, 2, -1, {0, 255, 0, 255}},
                                            DrawOrderCase{"negativeZBelow", 0, -3, -1, {255, 0, 0, 255}}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& tested) { return std::string(tested.param.name); });
 
 TEST_F(NodeTreeTest, NegativeZChildrenDrawUnderTheParentsOwnContent)
 {
@@ -133,7 +133,7 @@ INSTANTIATE_TEST_SUITE_P(
                       TouchOrderCase{
                           "withoutSwallowingAllInReverseDrawOrder", 0, 0, 0, false, {"C", "B", "A"}},
                       TouchOrderCase{"zThenArrival", 1, -1, 1, false, {"C", "A", "B"}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& tested) { return std::string(tested.param.name); });
 
 TEST_F(NodeTreeTest, ChildOfATopLayerIsAskedBeforeItsParent)
 {
@@ -305,8 +305,8 @@ TEST_P(WalkRefusal, ChangesToAListBeingWalkedAreLoggedAndRefused)
 }
 
 INSTANTIATE_TEST_SUITE_P(Walks, WalkRefusal, ::testing::Values(Meddler::When::Draw, Meddler::When::Enter),
-                         [](const auto& info) {
-                             return info.param == Meddler::When::Draw ? "draw" : "enter";
+                         [](const auto& tested) {
+                             return tested.param == Meddler::When::Draw ? "draw" : "enter";
                          });
 
 TEST_F(NodeTreeTest, MisusedTreeCallsLogAndChangeNothing)

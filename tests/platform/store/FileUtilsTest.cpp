@@ -102,7 +102,7 @@ namespace {
 // A site with one picture; it counts what it was asked to bring in.
 class FakeSite : public kite::AssetSource {
 public:
-    explicit FakeSite(std::string root) : root(std::move(root)) {}
+    explicit FakeSite(std::string siteRoot) : root(std::move(siteRoot)) {}
     bool has(const std::string& name) const override { return name == "images/site.png"; }
     bool bringIn(const std::string& name) override
     {

@@ -21,7 +21,7 @@ namespace {
 // "<dir>").
 class WatchedFiles : public kite::FileSystem {
 public:
-    explicit WatchedFiles(std::string directory) : directory(std::move(directory)) {}
+    explicit WatchedFiles(std::string dataDirectory) : directory(std::move(dataDirectory)) {}
 
     int open(const char* path, int flags, int mode) override
     {

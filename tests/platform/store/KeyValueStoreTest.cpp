@@ -398,7 +398,9 @@ const UnreadableFile unreadableFiles[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(KeyValueStore, UnreadableFileTest, ::testing::ValuesIn(unreadableFiles),
-                         [](const ::testing::TestParamInfo<UnreadableFile>& info) { return info.param.name; });
+                         [](const ::testing::TestParamInfo<UnreadableFile>& tested) {
+                             return tested.param.name;
+                         });
 
 }  // namespace
 

@@ -149,7 +149,7 @@ INSTANTIATE_TEST_SUITE_P(
                   {1152, 2048},
                   {192, 0},
                   {-50, (2048 - 2048 * 300.0f / 1152) / 2, 400, 2048 * 300.0f / 1152}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& tested) { return std::string(tested.param.name); });
 
 TEST(RenderView, ResizingReappliesTheShapeRuleAndWithoutLimitsTheDesignAreaAlwaysFills)
 {

@@ -69,7 +69,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ParseCase{"farAway", "0 99999 768 1024 0", false, {}},
                       ParseCase{"badFlag", "0 0 768 1024 2", false, {}},
                       ParseCase{"embeddedNul", std::string("0 0 768 1024 0\0 9", 17), false, {}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& tested) { return std::string(tested.param.name); });
 
 TEST(WindowGeometry, TextRoundTrips)
 {
@@ -117,7 +117,7 @@ INSTANTIATE_TEST_SUITE_P(
         PlaceCase{"aDisplayThatIsGone", geometry(-2000, 100, 768, 900, true),
                   geometry(960 - 384, 560 - 450, 768, 900, true)},
         PlaceCase{"tooBigAndOff", geometry(5000, 0, 3000, 2000), geometry(1920, 0, 1280, 1024)}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& tested) { return std::string(tested.param.name); });
 
 TEST(WindowGeometry, WithNoDisplayKnownTheGeometryStays)
 {

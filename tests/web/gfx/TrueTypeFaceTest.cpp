@@ -65,8 +65,8 @@ TEST_P(TrueTypeFaceMeasures, everyCharacterHasTheDesktopsGlyphAndAdvance)
 INSTANTIATE_TEST_SUITE_P(BundledFonts, TrueTypeFaceMeasures,
                          ::testing::Values("LiberationSans-Regular", "LiberationSans-Bold",
                                            "LiberationSans-Italic", "DroidSansFallback", "NanumGothic"),
-                         [](const auto& info) {
-                             std::string name = info.param;
+                         [](const auto& tested) {
+                             std::string name = tested.param;
                              name.erase(std::remove(name.begin(), name.end(), '-'), name.end());
                              return name;
                          });
