@@ -39,10 +39,18 @@ async function main() {
         const context = await browser.newContext(suite.context || {});
         const started = Date.now();
         let error = null;
+        // A case that hangs (a page that left too early, say) fails after
+        // four minutes instead of stopping the run.
+        let timer;
+        const limit = new Promise((resolve, reject) => {
+          timer = setTimeout(() => reject(new Failure('the case did not finish within 240 s')), 240000);
+        });
         try {
-          await fn({ browser, context, server, site, url: server.url, expect, expectEqual });
+          await Promise.race([fn({ browser, context, server, site, url: server.url, expect, expectEqual }), limit]);
         } catch (e) {
           error = e;
+        } finally {
+          clearTimeout(timer);
         }
         await context.close().catch(() => {});
         await server.close();
