@@ -55,7 +55,7 @@ std::set<std::string> fontsOf(const kite::Label* label)
     return files;
 }
 
-TEST(FontArrival, labelsTakeAFaceThatArrivesLateAndCachesAroundThemRedraw)
+TEST(FontArrival, LabelsTakeAFaceThatArrivesLateAndCachesAroundThemRedraw)
 {
     kite::testing::Harness harness{kite::testing::Harness::drawingEveryFrame()};
     auto owned = std::make_unique<LateFonts>();

@@ -32,7 +32,7 @@ protected:
     std::string path;
 };
 
-TEST_P(TrueTypeFaceMeasures, lineMeasuresEqualTheDesktops)
+TEST_P(TrueTypeFaceMeasures, LineMeasuresEqualTheDesktops)
 {
     for (float size : {1.0f, 17.0f, 48.5f}) {
         const kite::FontMetrics a = face.getMetrics(size), b = desktop->getMetrics(font, size);
@@ -42,7 +42,7 @@ TEST_P(TrueTypeFaceMeasures, lineMeasuresEqualTheDesktops)
     }
 }
 
-TEST_P(TrueTypeFaceMeasures, everyCharacterHasTheDesktopsGlyphAndAdvance)
+TEST_P(TrueTypeFaceMeasures, EveryCharacterHasTheDesktopsGlyphAndAdvance)
 {
     int glyphs = 0, wrongGlyph = 0, wrongAdvance = 0;
     char32_t firstWrong = 0;

@@ -20,7 +20,7 @@ std::vector<std::uint8_t> bytesOf(const std::filesystem::path& file)
 // The browser decodes the app's pictures with stb_image, the desktop with
 // SDL_image: the same pixels for PNG, within a step or two of JPEG's
 // rounding.
-TEST(WebImageDecoder, everyPictureOfTheAppDecodesAsOnTheDesktop)
+TEST(WebImageDecoder, EveryPictureOfTheAppDecodesAsOnTheDesktop)
 {
     kite::installMemoryServices();
     kite::ImageDecoder* desktop = kite::ImageDecoder::getInstance();
@@ -56,7 +56,7 @@ TEST(WebImageDecoder, everyPictureOfTheAppDecodesAsOnTheDesktop)
     EXPECT_GT(pictures, 50);
 }
 
-TEST(WebImageDecoder, whatIsNotAPictureIsRefused)
+TEST(WebImageDecoder, WhatIsNotAPictureIsRefused)
 {
     kite::WebImageDecoder web;
     kite::Image out;
@@ -67,7 +67,7 @@ TEST(WebImageDecoder, whatIsNotAPictureIsRefused)
     EXPECT_FALSE(web.decode(cut, out));
 }
 
-TEST(WebImageDecoder, aSavedPngReadsBackTheSame)
+TEST(WebImageDecoder, ASavedPngReadsBackTheSame)
 {
     kite::WebImageDecoder web;
     kite::Image image{
