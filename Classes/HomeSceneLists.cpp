@@ -42,7 +42,7 @@ void HomeScene::addSavePopup()
 
     // The list can also leave as text: on the clipboard, or as a link.
     std::vector<kite::MenuItem*> extras;
-    auto textButton = [this](const std::string& text, const kite::MenuItem::Callback& action) {
+    auto textButton = [](const std::string& text, const kite::MenuItem::Callback& action) {
         kite::Label* label = kite::Label::createWithSystemFont(text, "Arial", 45);
         label->setColor(Config::color2());
         return kite::LabelMenuItem::create(label, action);
