@@ -1,3 +1,12 @@
+// WebAudioEngine: sound on Web Audio. Files are fetched by their asset
+// address and decoded once; one music track loops without a gap; volumes
+// apply at once. Until the user's first gesture nothing plays (browsers
+// refuse it): what was asked for before starts then. Every request is
+// recorded in window.rotaselect.audioEvents for the browser tests.
+//
+// Sections: the JavaScript side (context, unlock, effects, music, volumes,
+// failures); the engine's calls.
+
 #include "backend/web/WebAudioEngine.h"
 
 #include <emscripten/emscripten.h>

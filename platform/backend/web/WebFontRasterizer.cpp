@@ -1,3 +1,12 @@
+// WebFontRasterizer: text drawn by the browser. Measures come from the font
+// files' own tables (so lines break as on the desktop); glyphs, shaped runs
+// and emoji are drawn with a 2D canvas's fillText in the faces registered
+// through FontFace. Faces of other scripts are fetched when first needed and
+// labels redraw when they arrive.
+//
+// Sections: the JavaScript side (canvas, FontFace, drawing); opening faces
+// and fetching their files; measures; drawing glyphs; shaped runs.
+
 #include "backend/web/WebFontRasterizer.h"
 
 #include <emscripten/emscripten.h>

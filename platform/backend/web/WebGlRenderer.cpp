@@ -1,3 +1,12 @@
+// WebGlRenderer: the engine's drawing device on WebGL 2 (WebGL 1 where 2 is
+// missing). One shader and one blend give SDL's results for straight-alpha
+// pictures; render targets are framebuffers with clip stacks of their own;
+// quads and triangles are batched into one draw call per run of a texture.
+//
+// Sections: shaders and texture parameters; textures and their lifetime;
+// making the context; the output and targets; drawing and the batch; clips;
+// present and reading pixels back.
+
 #include "backend/web/WebGlRenderer.h"
 
 #include <GLES2/gl2.h>

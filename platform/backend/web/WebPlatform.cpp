@@ -1,3 +1,14 @@
+// WebPlatform: the browser as the engine's window. The canvas fills the
+// page at the device pixel ratio; touches (the first finger), the mouse, the
+// wheel and keys reach the dispatcher as they happen; the phone's back
+// gesture is the back key through a kept history entry; a real <input> over
+// the field being edited brings the phone's keyboard; the frame loop runs on
+// requestAnimationFrame.
+//
+// Sections: the JavaScript calls; the frame loop and the end of the app; the
+// canvas; input; text input, clipboard and pointer; links, sharing and
+// files; starting the app.
+
 #include "backend/web/WebPlatform.h"
 
 #include <emscripten/emscripten.h>
