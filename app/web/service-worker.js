@@ -8,15 +8,15 @@
 //   that theme is first chosen), and then served from the cache.
 // - On install the app shell is cached with what the first view needs and
 //   the page fetched before this worker took over: every asset that
-//   assets.txt lists except other themes' pictures and music and the CJK
-//   fallback font, which are cached when first asked for.
+//   assets.txt lists except other themes' pictures and music and the faces
+//   of other scripts than Latin, which are cached when first asked for.
 // - assets.txt (name and size of every asset) is fetched at each start; an
 //   asset whose size changed or that is gone is dropped from the cache then,
 //   so a new build's pictures arrive although the worker itself is the same.
 // Bump VERSION to drop the whole cache on activate.
 'use strict';
 
-const VERSION = '1';
+const VERSION = '2';
 const CACHE = `rotaselect-${VERSION}`;
 const SHELL = [
   './', 'index.html', 'manifest.webmanifest', 'assets.txt',
@@ -48,7 +48,10 @@ async function bootAssets() {
     return names.filter((name) => {
       const parts = name.split('/');
       if ((parts[0] === 'images' || parts[0] === 'sounds') && parts.length === 3) return parts[1] === FIRST_THEME;
-      return !/^fonts\/DroidSansFallback/.test(name);
+      // Of the fonts only the Latin faces: a phone fetches another script's
+      // face (megabytes for CJK, Hangul and emoji) when a title needs it.
+      if (parts[0] === 'fonts' && parts.length === 2) return /^LiberationSans-/.test(parts[1]);
+      return true;
     }).map((name) => name.split('/').map(encodeURIComponent).join('/'));
   } catch (e) {
     return [];
