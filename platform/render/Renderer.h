@@ -99,6 +99,11 @@ public:
     // one is drawn (a software window surface): then a frame needs to draw
     // and present only what changed.
     virtual bool keepsFrame() const { return false; }
+    // Whether a frame may be composed over a kept opaque picture of the
+    // whole frame (what lies under the parts that change): where the output
+    // keeps its frame, and where copying that picture costs less than
+    // drawing what it holds.
+    virtual bool composesFrames() const { return keepsFrame(); }
     // Presents only this rectangle of the output (where the output keeps its
     // frame; elsewhere, all of it).
     virtual void presentRegion(const Rect&) { present(); }

@@ -217,14 +217,12 @@ bool Director::needsDrawing()
     return true;
 }
 
-// Where the output keeps its last frame (a software renderer), a frame is
-// composed of layers: when the same node changed first in two frames running
-// (the turning wheel), everything drawn before it is drawn once into an
-// opaque picture of the whole frame, and each frame draws and presents only
-// the region where the rest changed: that picture's part of it, then the
-// rest over it. Where the whole frame must be drawn each time, copying such
-// a picture costs more than it saves on a software GL (measured with
-// spin_frame_bench), so those frames are drawn directly.
+// Where the renderer allows it, a frame is composed of layers: when the same
+// node changed first in two frames running (the turning wheel), everything
+// drawn before it is drawn once into an opaque picture of the whole frame,
+// and each frame copies that (without blending) and draws the rest over it.
+// Where the output keeps its last frame (a software renderer), only the
+// region where the rest changed is drawn and presented.
 void Director::drawScene()
 {
     Renderer* renderer = view ? view->getRenderer() : nullptr;
@@ -238,7 +236,7 @@ void Director::drawScene()
     const bool whole = wholeFrameNeeded || sceneDrawn != scene || !sameTransform(toPixels, sceneDrawnToPixels) ||
                        output != sceneDrawnOutput;
     wholeFrameNeeded = false;
-    if (whole || !renderer->keepsFrame() || (layer && !layerStillShows())) dropLayer();
+    if (whole || !renderer->composesFrames() || (layer && !layerStillShows())) dropLayer();
 
     Node* first = !whole && scene->getSubtreeChangeStamp() > sceneDrawnChanges
                       ? firstChangeIn(scene, sceneDrawnChanges)
@@ -247,7 +245,7 @@ void Director::drawScene()
     const bool kept = composed && layer && !whole && renderer->keepsFrame();
     // What changes first moved on (into the layer's node, or past it).
     const bool deeper = layer && first && first == firstChanged && first != layerPath.back();
-    if ((!layer || deeper) && renderer->keepsFrame() && first && first != scene && first == firstChanged) {
+    if ((!layer || deeper) && renderer->composesFrames() && first && first != scene && first == firstChanged) {
         drawLayer(*renderer, first, stamp);
     }
     if (first) firstChanged = first;

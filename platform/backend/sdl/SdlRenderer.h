@@ -63,6 +63,9 @@ public:
     void present() override;
     void drawOpaque(Texture* texture, const Rect& pixels) override;
     bool keepsFrame() const override { return kept; }
+    // One opaque copy of the frame costs less than the pictures under a
+    // turning wheel, in software and in GL (llvmpipe measured too).
+    bool composesFrames() const override { return true; }
     void presentRegion(const Rect& pixels) override;
     bool readPixels(std::vector<std::uint32_t>& rgba, int& width, int& height) override;
 
