@@ -158,19 +158,12 @@ RefPtr<Texture> SdlRenderer::createTargetTexture(int width, int height)
 void SdlRenderer::setTarget(Texture* texture)
 {
     if (texture == target.get()) return;
-    savedClips[target.get()] = clips;
+    clips.switchTarget(target.get(), texture);
     auto* sdl = static_cast<SdlTexture*>(texture);
     if (SDL_SetRenderTarget(renderer, sdl ? sdl->get() : nullptr) != 0) {
         KITE_LOG_WARNING("Renderer: drawing into a texture failed: %s", SDL_GetError());
     }
     target = texture;
-    auto saved = savedClips.find(texture);
-    if (saved != savedClips.end()) {
-        clips = saved->second;
-        savedClips.erase(saved);
-    } else {
-        clips.clear();
-    }
     applyClip();
 }
 
@@ -246,16 +239,13 @@ void SdlRenderer::drawTriangles(const Vertex* vertices, int vertexCount, const i
 
 void SdlRenderer::pushClip(const Rect& pixels)
 {
-    Rect r = pixels;
-    if (!clips.empty()) r = clips.back().intersection(r);
-    clips.push_back(r);
+    clips.push(pixels);
     applyClip();
 }
 
 void SdlRenderer::popClip()
 {
-    if (!KITE_CHECK(!clips.empty(), "popClip without a matching pushClip")) return;
-    clips.pop_back();
+    if (!KITE_CHECK(clips.pop(), "popClip without a matching pushClip")) return;
     applyClip();
 }
 
@@ -265,12 +255,10 @@ void SdlRenderer::applyClip()
         SDL_RenderSetClipRect(renderer, nullptr);
         return;
     }
-    const Rect& r = clips.back();
-    const int x0 = static_cast<int>(std::floor(r.getMinX())), y0 = static_cast<int>(std::floor(r.getMinY()));
-    const int x1 = static_cast<int>(std::ceil(r.getMaxX())), y1 = static_cast<int>(std::ceil(r.getMaxY()));
+    const ClipStack::Box box = clips.box();
     // An empty clip still has to hide everything; SDL reads a zero-size
     // rectangle as "no clip", so clip to a pixel far outside instead.
-    SDL_Rect rect{x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
+    SDL_Rect rect{box.x, box.y, box.w, box.h};
     if (rect.w == 0 || rect.h == 0) rect = SDL_Rect{-10, -10, 1, 1};
     SDL_RenderSetClipRect(renderer, &rect);
 }

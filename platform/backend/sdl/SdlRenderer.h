@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "render/ClipStack.h"
 #include "render/Renderer.h"
 
 namespace kite {
@@ -77,8 +78,7 @@ private:
     SDL_Surface* surface;
     std::shared_ptr<bool> alive;
     RefPtr<Texture> target;
-    std::vector<Rect> clips;  // of the current target
-    std::map<Texture*, std::vector<Rect>> savedClips;
+    ClipStack clips;
     std::vector<SDL_Vertex> scratch;
     SDL_BlendMode premultipliedBlend;
     // A software renderer keeps its frame: in memory, or in the window's

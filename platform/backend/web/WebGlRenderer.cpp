@@ -374,15 +374,8 @@ void WebGlRenderer::setTarget(Texture* texture)
         return;
     }
     flush();
-    savedClips[target.get()] = clips;
+    clips.switchTarget(target.get(), texture);
     target = texture;
-    auto saved = savedClips.find(texture);
-    if (saved != savedClips.end()) {
-        clips = saved->second;
-        savedClips.erase(saved);
-    } else {
-        clips.clear();
-    }
     bindOutput();
 }
 
@@ -561,15 +554,13 @@ void WebGlRenderer::forget(WebGlTexture* texture)
         flush();
         batchTexture = 0;
     }
-    savedClips.erase(texture);
+    clips.forget(texture);
 }
 
 void WebGlRenderer::pushClip(const Rect& pixels)
 {
     flush();
-    Rect r = pixels;
-    if (!clips.empty()) r = clips.back().intersection(r);
-    clips.push_back(r);
+    clips.push(pixels);
     applyClip();
 }
 
@@ -577,7 +568,7 @@ void WebGlRenderer::popClip()
 {
     if (!KITE_CHECK(!clips.empty(), "popClip without a matching pushClip")) return;
     flush();
-    clips.pop_back();
+    clips.pop();
     applyClip();
 }
 
@@ -587,15 +578,12 @@ void WebGlRenderer::applyClip()
         glDisable(GL_SCISSOR_TEST);
         return;
     }
-    const Rect& r = clips.back();
-    const int x0 = static_cast<int>(std::floor(r.getMinX())), y0 = static_cast<int>(std::floor(r.getMinY()));
-    const int x1 = static_cast<int>(std::ceil(r.getMaxX())), y1 = static_cast<int>(std::ceil(r.getMaxY()));
     // An empty box hides everything, as an empty clip must.
-    const int w = std::max(0, x1 - x0), h = std::max(0, y1 - y0);
+    const ClipStack::Box box = clips.box();
     glEnable(GL_SCISSOR_TEST);
     // GL counts scissor rows from the bottom of the canvas, and from the
     // first row (the picture's top) of a target.
-    glScissor(x0, target ? y0 : outputHeight - (y0 + h), w, h);
+    glScissor(box.x, target ? box.y : outputHeight - (box.y + box.h), box.w, box.h);
 }
 
 void WebGlRenderer::present()

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "render/ClipStack.h"
 #include "render/Renderer.h"
 
 namespace kite {
@@ -118,8 +119,7 @@ private:
     RefPtr<Texture> target;
     int outputWidth = 0, outputHeight = 0;  // of the current target
     int canvasWidth = 0, canvasHeight = 0;
-    std::vector<Rect> clips;  // of the current target
-    std::map<Texture*, std::vector<Rect>> savedClips;
+    ClipStack clips;
 
     std::vector<GlVertex> vertices;
     std::vector<std::uint32_t> indices32;
