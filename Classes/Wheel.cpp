@@ -79,12 +79,6 @@ float wheelAngleOf(float rotation)
     return x < 0 ? -x : 360 - x;
 }
 
-kite::Color3B colourBytes(const kite::Color4F& c)
-{
-    auto byte = [](float v) { return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255)); };
-    return kite::Color3B(byte(c.r), byte(c.g), byte(c.b));
-}
-
 // x modulo 360 in [0, 360).
 double wrap360(double x)
 {
@@ -219,7 +213,7 @@ Wheel::Wheel(int count, kite::RefVector<WheelItem>* itemList)
         }
         label->setColor(kite::Color3B::white());
         // White on a pale wedge, or red on a red one, gets a darker outline.
-        label->setBackdropColor(colourBytes(sectorColours[ui]));
+        label->setBackdropColor(kite::toColor3B(sectorColours[ui]));
 
         // Polar angle of the label's anchor: (i + 1/2) s clockwise from 12
         // o'clock, nudged on by the offset.

@@ -20,12 +20,6 @@ constexpr float padding = 8;
 // a short title fits a cell.
 constexpr float titleSize = 34;
 
-kite::Color3B bytesOf(const kite::Color4F& c)
-{
-    auto byte = [](float v) { return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255)); };
-    return kite::Color3B(byte(c.r), byte(c.g), byte(c.b));
-}
-
 }  // namespace
 
 WheelLoupe* WheelLoupe::create()
@@ -87,7 +81,7 @@ void WheelLoupe::showAround(int sector, kite::Node* wheelLayer, const std::vecto
         Cell& cell = cells[static_cast<std::size_t>(i)];
         if (moved) {
             sectors[static_cast<std::size_t>(i)] = k;
-            cell.fill->setColor(bytesOf(sectorColours[static_cast<std::size_t>(k)]));
+            cell.fill->setColor(kite::toColor3B(sectorColours[static_cast<std::size_t>(k)]));
             cell.title->setBackdropColor(cell.fill->getColor());
             cell.title->setString(label ? label->getString() : std::string());
         }

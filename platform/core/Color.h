@@ -31,13 +31,22 @@ struct Color4F {
     static constexpr Color4F white() { return {1, 1, 1, 1}; }
 };
 
+// Channels clamped to [0, 1] and rounded to the nearest byte.
+constexpr std::uint8_t toColorByte(float v)
+{
+    v = v < 0 ? 0 : (v > 1 ? 1 : v);
+    return static_cast<std::uint8_t>(v * 255.0f + 0.5f);
+}
+
 constexpr Color4B toColor4B(const Color4F& c)
 {
-    auto q = [](float v) {
-        v = v < 0 ? 0 : (v > 1 ? 1 : v);
-        return static_cast<std::uint8_t>(v * 255.0f + 0.5f);
-    };
-    return {q(c.r), q(c.g), q(c.b), q(c.a)};
+    return {toColorByte(c.r), toColorByte(c.g), toColorByte(c.b), toColorByte(c.a)};
+}
+
+// The colour without its alpha.
+constexpr Color3B toColor3B(const Color4F& c)
+{
+    return {toColorByte(c.r), toColorByte(c.g), toColorByte(c.b)};
 }
 
 }  // namespace kite
