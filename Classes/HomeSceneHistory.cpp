@@ -92,18 +92,16 @@ void HomeScene::clearHistory()
     auto removed = std::make_shared<std::vector<ResultHistory::Entry>>();
     if (!history || !history->clear(*removed)) return;
     kite::log("history cleared: %zu results", removed->size());
-    const int returnView = popupReturnView;
+    // Closing the popup returns to the view it was opened from, so opening
+    // it again shows the emptied history over that view.
     removeAllPopup();
-    currentView = returnView;
     addHistoryPopup();
     // The results come back with their ids, so the history reads as before.
     Notice::show(this, "History cleared", "Undo", [this, removed] {
         if (!history || !history->restore(*removed)) return;
         kite::log("history restored: %zu results", removed->size());
         if (currentView == historyPopupView) {
-            const int back = popupReturnView;
             removeAllPopup();
-            currentView = back;
             addHistoryPopup();
         }
     });
