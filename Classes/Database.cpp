@@ -16,6 +16,7 @@
 #include "DatabaseRepair.h"
 #include "OptionList.h"
 #include "OptionTitle.h"
+#include "SqlStatement.h"
 #include "core/Log.h"
 #include "store/FileUtils.h"
 
@@ -33,46 +34,7 @@ const char* const insertFailed = "Insert失敗，錯誤碼:%d ，錯誤原因:%s
 const char* const selectFailed = "Select失敗，錯誤碼:%d ，錯誤原因:%s\n";
 const char* const deleteFailed = "Delete失敗，錯誤碼:%d ，錯誤原因:%s\n";
 
-// A prepared statement that is finalized when it goes out of scope, so that
-// no early return leaves one behind and the close that follows succeeds.
-class Statement {
-public:
-    Statement(sqlite3* db, const std::string& sql)
-    {
-        result = sqlite3_prepare_v2(db, sql.c_str(), static_cast<int>(sql.size()) + 1, &stmt, nullptr);
-    }
-    ~Statement() { finalize(); }
-    Statement(const Statement&) = delete;
-    Statement& operator=(const Statement&) = delete;
-
-    bool prepared() const { return result == SQLITE_OK && stmt; }
-    sqlite3_stmt* get() const { return stmt; }
-    void finalize()
-    {
-        sqlite3_finalize(stmt);
-        stmt = nullptr;
-    }
-
-private:
-    sqlite3_stmt* stmt = nullptr;
-    int result = SQLITE_OK;
-};
-
-// Texts go to SQLite with their byte length, so every byte of them is stored
-// (none is taken for a terminator) and nothing in them is read as SQL.
-int bindText(sqlite3_stmt* stmt, int index, const std::string& text)
-{
-    return sqlite3_bind_text64(stmt, index, text.data(), text.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
-}
-
-// A NULL in a text column reads as an empty text.
-std::string columnText(sqlite3_stmt* stmt, int column)
-{
-    const unsigned char* text = sqlite3_column_text(stmt, column);
-    const int bytes = sqlite3_column_bytes(stmt, column);
-    if (!text) return {};
-    return std::string(reinterpret_cast<const char*>(text), static_cast<std::size_t>(bytes));
-}
+using Statement = SqlStatement;
 
 // Set when an operation met an I/O or corruption error: the file is then
 // checked again at the next open.

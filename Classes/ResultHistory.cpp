@@ -5,6 +5,7 @@
 #include <map>
 #include <utility>
 
+#include "SqlStatement.h"
 #include "core/Log.h"
 #include "store/FileUtils.h"
 
@@ -52,39 +53,15 @@ private:
     bool ok = false;
 };
 
-class Statement {
-public:
-    Statement(sqlite3* db, const char* sql) { sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr); }
-    ~Statement() { sqlite3_finalize(stmt); }
-    Statement(const Statement&) = delete;
-    Statement& operator=(const Statement&) = delete;
-    sqlite3_stmt* get() const { return stmt; }
-    explicit operator bool() const { return stmt != nullptr; }
-    void text(int index, const std::string& value)
-    {
-        sqlite3_bind_text64(stmt, index, value.data(), value.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
-    }
-    std::string column(int index) const
-    {
-        const auto* text = sqlite3_column_text(stmt, index);
-        return text ? std::string(reinterpret_cast<const char*>(text),
-                                  static_cast<std::size_t>(sqlite3_column_bytes(stmt, index)))
-                    : std::string();
-    }
-
-private:
-    sqlite3_stmt* stmt = nullptr;
-};
-
 bool insert(sqlite3* db, const ResultHistory::Entry& entry, bool withId)
 {
-    Statement st(db, withId ? "INSERT INTO ResultHistory (time, title, options, list_name, id) VALUES (?,?,?,?,?)"
+    SqlStatement st(db, withId ? "INSERT INTO ResultHistory (time, title, options, list_name, id) VALUES (?,?,?,?,?)"
                             : "INSERT INTO ResultHistory (time, title, options, list_name) VALUES (?,?,?,?)");
-    if (!st) return false;
+    if (!st.prepared()) return false;
     sqlite3_bind_int64(st.get(), 1, entry.time);
-    st.text(2, entry.title);
+    bindText(st.get(), 2, entry.title);
     sqlite3_bind_int(st.get(), 3, entry.options);
-    st.text(4, entry.listName);
+    bindText(st.get(), 4, entry.listName);
     if (withId) sqlite3_bind_int64(st.get(), 5, entry.id);
     return sqlite3_step(st.get()) == SQLITE_DONE;
 }
@@ -110,11 +87,11 @@ bool ResultHistory::record(const std::string& title, int options, const std::str
     bool ok = insert(c.get(), entry, false);
     if (ok) {
         // Keep the newest results only; ids only grow, so the cut is by id.
-        Statement trim(c.get(),
+        SqlStatement trim(c.get(),
                        "DELETE FROM ResultHistory WHERE id <= (SELECT id FROM ResultHistory ORDER BY id DESC "
                        "LIMIT 1 OFFSET ?)");
         sqlite3_bind_int(trim.get(), 1, capacity);
-        ok = trim && sqlite3_step(trim.get()) == SQLITE_DONE;
+        ok = trim.prepared() && sqlite3_step(trim.get()) == SQLITE_DONE;
     }
     if (!ok) {
         c.fail("record a result");
@@ -129,16 +106,16 @@ std::vector<ResultHistory::Entry> ResultHistory::latest(int limit) const
     std::vector<Entry> entries;
     Connection c(filePath());
     if (!c.ready()) return entries;
-    Statement st(c.get(), "SELECT id, time, title, options, list_name FROM ResultHistory ORDER BY id DESC LIMIT ?");
-    if (!st) return entries;
+    SqlStatement st(c.get(), "SELECT id, time, title, options, list_name FROM ResultHistory ORDER BY id DESC LIMIT ?");
+    if (!st.prepared()) return entries;
     sqlite3_bind_int(st.get(), 1, limit);
     while (sqlite3_step(st.get()) == SQLITE_ROW) {
         Entry e;
         e.id = sqlite3_column_int64(st.get(), 0);
         e.time = sqlite3_column_int64(st.get(), 1);
-        e.title = st.column(2);
+        e.title = columnText(st.get(), 2);
         e.options = sqlite3_column_int(st.get(), 3);
-        e.listName = st.column(4);
+        e.listName = columnText(st.get(), 4);
         entries.push_back(std::move(e));
     }
     return entries;
@@ -153,12 +130,12 @@ std::vector<ResultHistory::Wins> ResultHistory::winsFor(const std::vector<std::s
     std::map<std::string, int> counted;
     Connection c(filePath());
     if (c.ready()) {
-        Statement st(c.get(), "SELECT title, COUNT(*) FROM ResultHistory WHERE options = ? GROUP BY title");
-        if (st) {
+        SqlStatement st(c.get(), "SELECT title, COUNT(*) FROM ResultHistory WHERE options = ? GROUP BY title");
+        if (st.prepared()) {
             sqlite3_bind_int(st.get(), 1, options);
             while (sqlite3_step(st.get()) == SQLITE_ROW) {
                 const int n = sqlite3_column_int(st.get(), 1);
-                counted[st.column(0)] = n;
+                counted[columnText(st.get(), 0)] = n;
                 total += n;
             }
         }
