@@ -85,7 +85,9 @@ bool Notice::initWithText(const std::string& message, const std::string& actionL
     const kite::Vec2 origin = kite::Director::getInstance()->getVisibleOrigin();
     const kite::Size visibleSize = kite::Director::getInstance()->getVisibleSize();
     setPositionByAnchor(true);
-    setPosition(origin.x + visibleSize.width / 2, origin.y + 560);
+    // Between the bottom buttons and what stands above them (the remember
+    // label, the wheel), so it covers neither.
+    setPosition(origin.x + visibleSize.width / 2, origin.y + 445);
 
     kite::ColorLayer* back = kite::ColorLayer::create(kite::Color4B(Config::color3(), 235), width, height);
     addChild(back);
