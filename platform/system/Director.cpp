@@ -12,6 +12,7 @@
 #include "render/Renderer.h"
 #include "scene/Node.h"
 #include "scene/Scene.h"
+#include "scene/ColorLayer.h"
 #include "scene/Sprite.h"
 #include "system/RenderView.h"
 
@@ -26,6 +27,13 @@ constexpr std::uint8_t backdropShade = 150;
 // layer, its background picture).
 constexpr int backdropDepth = 3;
 
+// Whether the box covers the area, give or take a pixel.
+bool covers(const Rect& box, const Rect& area)
+{
+    return box.getMinX() <= area.getMinX() + 1 && box.getMinY() <= area.getMinY() + 1 &&
+           box.getMaxX() >= area.getMaxX() - 1 && box.getMaxY() >= area.getMaxY() - 1;
+}
+
 // The backdrop: the first picture drawn that covers the whole design area,
 // i.e. the scene's background, whichever picture the app has put there.
 Sprite* findBackdrop(const Node* node, const Rect& design, int depth)
@@ -36,8 +44,7 @@ Sprite* findBackdrop(const Node* node, const Rect& design, int depth)
         if (sprite && sprite->getTexture() && sprite->getDisplayedOpacity() > 0) {
             const Size s = sprite->getContentSize();
             const Rect box = sprite->getNodeToWorldTransform().apply(Rect(0, 0, s.width, s.height));
-            if (box.getMinX() <= design.getMinX() + 1 && box.getMinY() <= design.getMinY() + 1 &&
-                box.getMaxX() >= design.getMaxX() - 1 && box.getMaxY() >= design.getMaxY() - 1) {
+            if (covers(box, design)) {
                 return sprite;
             }
         }
@@ -64,6 +71,55 @@ void drawBackdrop(Renderer& renderer, Sprite& sprite, const Size& frame)
         Rect(0, 0, static_cast<float>(texture->getWidth()), static_cast<float>(texture->getHeight())),
         AffineTransform{w, 0, 0, h, (frame.width - w) / 2, (frame.height - h) / 2},
         Color4B(shade(c.r), shade(c.g), shade(c.b), 255));
+}
+
+// Veils: translucent colour layers drawn after the backdrop that cover the
+// whole design area (a popup's dimming). They dim what lies beside the
+// design area too, or a phone's top and bottom would stay bright under an
+// open popup. Found in drawing order; `past` turns true at the backdrop.
+void collectVeils(Node* node, const Sprite* backdrop, const AffineTransform& toPixels, const Rect& area, bool& past,
+                  std::vector<const ColorLayer*>& veils)
+{
+    if (!node->isVisible()) return;
+    const AffineTransform nodeToPixels = toPixels.concat(node->getNodeToParentTransform());
+    const std::vector<Node*>& order = node->sortedChildren();
+    std::size_t i = 0;
+    for (; i < order.size() && order[i]->getLocalZOrder() < 0; ++i)
+        collectVeils(order[i], backdrop, nodeToPixels, area, past, veils);
+    if (node == backdrop) {
+        past = true;
+    } else if (auto* veil = dynamic_cast<const ColorLayer*>(node); veil && past) {
+        const std::uint8_t alpha = veil->getDisplayedOpacity();
+        const Size s = veil->getContentSize();
+        const Rect box = nodeToPixels.apply(Rect(0, 0, s.width, s.height));
+        if (alpha > 0 && alpha < 255 && covers(box, area)) {
+            veils.push_back(veil);
+        }
+    }
+    for (; i < order.size(); ++i) collectVeils(order[i], backdrop, nodeToPixels, area, past, veils);
+}
+
+// Each veil's colour over the frame outside the design area, in order.
+void drawVeilsBeside(Renderer& renderer, const std::vector<const ColorLayer*>& veils, const Rect& area,
+                     const Size& frame)
+{
+    const float x0 = std::max(0.0f, area.getMinX()), x1 = std::min(frame.width, area.getMaxX());
+    const float y0 = std::max(0.0f, area.getMinY()), y1 = std::min(frame.height, area.getMaxY());
+    // Above, below, left and right of the design area (y down).
+    const Rect strips[4] = {Rect(0, 0, frame.width, y0), Rect(0, y1, frame.width, frame.height - y1),
+                            Rect(0, y0, x0, y1 - y0), Rect(x1, y0, frame.width - x1, y1 - y0)};
+    static const int indices[6] = {0, 1, 2, 0, 2, 3};
+    for (const ColorLayer* veil : veils) {
+        const Color4B c(veil->getDisplayedColor(), veil->getDisplayedOpacity());
+        for (const Rect& r : strips) {
+            if (r.size.width <= 0 || r.size.height <= 0) continue;
+            const Vertex v[4] = {{Vec2(r.getMinX(), r.getMinY()), c},
+                                 {Vec2(r.getMaxX(), r.getMinY()), c},
+                                 {Vec2(r.getMaxX(), r.getMaxY()), c},
+                                 {Vec2(r.getMinX(), r.getMaxY()), c}};
+            renderer.drawTriangles(v, 4, indices, 6);
+        }
+    }
 }
 
 // The node whose drawing changed first, in drawing order, since the change
@@ -267,6 +323,10 @@ void Director::drawScene()
                     if (before.node == part.node && before.shown) add(before.pixels);
                 }
             }
+            // What covers the whole design area may veil the borders too.
+            if (any && view->hasBorders() && covers(region, view->getDesignAreaPixels())) {
+                region = Rect(0, 0, output.width, output.height);
+            }
             if (any) {
                 region = wholePixels(region, output);
                 if (region.size.width > 0 && region.size.height > 0) drawOver(*renderer, &region);
@@ -308,8 +368,23 @@ void Director::drawWhole(Renderer& renderer)
     renderer.setTarget(nullptr);
     const bool borders = drawBackground(renderer);
     scene->visit(renderer, view->getDesignToPixels());
-    if (borders) renderer.popClip();
+    if (borders) {
+        renderer.popClip();
+        drawBorderVeils(renderer);
+    }
     renderer.present();
+}
+
+void Director::drawBorderVeils(Renderer& renderer)
+{
+    const Size win = getWinSize();
+    const Sprite* backdrop = findBackdrop(scene, Rect(0, 0, win.width, win.height), backdropDepth);
+    if (!backdrop) return;
+    std::vector<const ColorLayer*> veils;
+    bool past = false;
+    const Rect area = view->getDesignAreaPixels();
+    collectVeils(scene, backdrop, view->getDesignToPixels(), area, past, veils);
+    drawVeilsBeside(renderer, veils, area, renderer.getOutputSize());
 }
 
 void Director::drawLayer(Renderer& renderer, Node* from, unsigned long stamp)
@@ -393,7 +468,12 @@ void Director::drawOver(Renderer& renderer, const Rect* region)
     const bool borders = view->hasBorders();
     if (borders) renderer.pushClip(view->getDesignAreaPixels());
     Node::visitSpan(scene, renderer, view->getDesignToPixels(), layerPath.back(), nullptr);
-    if (borders) renderer.popClip();
+    if (borders) {
+        renderer.popClip();
+        // The layer holds the bare backdrop beside the design area; every
+        // veil is laid over it here.
+        drawBorderVeils(renderer);
+    }
     if (region) {
         renderer.popClip();
         renderer.presentRegion(*region);

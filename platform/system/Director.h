@@ -101,6 +101,8 @@ private:
     // when it did and left the design area's clip pushed.
     bool drawBackground(Renderer& renderer);
     void drawWhole(Renderer& renderer);
+    // Lays the scene's veils over the backdrop beside the design area.
+    void drawBorderVeils(Renderer& renderer);
     void drawLayer(Renderer& renderer, Node* from, unsigned long stamp);
     bool layerStillShows() const;
     void dropLayer();

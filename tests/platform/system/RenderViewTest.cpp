@@ -35,6 +35,18 @@ bool near(const kite::Color4B& c, int r, int g, int b)
     return std::abs(c.r - r) < 8 && std::abs(c.g - g) < 8 && std::abs(c.b - b) < 8;
 }
 
+// A yellow picture covering the 1536 x 2048 design area: the backdrop.
+void addBackdrop(kite::Scene* scene, kite::RenderView* view)
+{
+    const std::vector<std::uint32_t> yellow(16, kite::rgbaPixel(255, 255, 0, 255));
+    kite::Sprite* picture = kite::Sprite::create();
+    picture->setTexture(view->getRenderer()->createTexture(4, 4, yellow.data()).get());
+    picture->setScaleX(1536.0f / 4);
+    picture->setScaleY(2048.0f / 4);
+    picture->setPosition(768, 1024);
+    scene->addChild(picture);
+}
+
 class WindowShape : public ::testing::TestWithParam<FrameCase> {};
 
 TEST_P(WindowShape, TheDesignAreaFillsOrIsCentredAndTheBackdropFillsTheRest)
@@ -51,13 +63,7 @@ TEST_P(WindowShape, TheDesignAreaFillsOrIsCentredAndTheBackdropFillsTheRest)
     harness.runScene(scene);
     kite::Director* director = kite::Director::getInstance();
     kite::RenderView* view = director->getRenderView();
-    const std::vector<std::uint32_t> yellow(16, kite::rgbaPixel(255, 255, 0, 255));
-    kite::Sprite* picture = kite::Sprite::create();
-    picture->setTexture(view->getRenderer()->createTexture(4, 4, yellow.data()).get());
-    picture->setScaleX(1536.0f / 4);
-    picture->setScaleY(2048.0f / 4);
-    picture->setPosition(768, 1024);
-    scene->addChild(picture);
+    addBackdrop(scene, view);
     scene->addChild(kite::ColorLayer::create({0, 255, 0, 255}));
     scene->addChild(kite::ColorLayer::create({255, 0, 0, 255}, 100, 2048));
     kite::ColorLayer* top = kite::ColorLayer::create({0, 0, 255, 255}, 1536, 100);
@@ -150,6 +156,80 @@ INSTANTIATE_TEST_SUITE_P(
                   {192, 0},
                   {-50, (2048 - 2048 * 300.0f / 1152) / 2, 400, 2048 * 300.0f / 1152}}),
     [](const auto& tested) { return std::string(tested.param.name); });
+
+// A popup's dimming veil covers the design area; where the window leaves
+// borders it must dim them too, also while something under it keeps moving
+// (frames composed from a kept layer) and once it goes again.
+struct VeilCase {
+    const char* name;
+    Size frame;
+    // A pixel of the frame beside the design area.
+    int borderX, borderY;
+};
+
+void PrintTo(const VeilCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class BorderVeil : public ::testing::TestWithParam<VeilCase> {};
+
+TEST_P(BorderVeil, ATranslucentLayerOverTheDesignAreaDimsTheBordersToo)
+{
+    const VeilCase& c = GetParam();
+    kite::testing::Harness::Options options = kite::testing::Harness::drawingEveryFrame();
+    options.framePixels = c.frame;
+    kite::testing::Harness harness(options);
+    kite::Scene* scene = kite::Scene::create();
+    harness.runScene(scene);
+    kite::RenderView* view = kite::Director::getInstance()->getRenderView();
+    // Opaque before the backdrop: never reaches the borders.
+    scene->addChild(kite::ColorLayer::create({0, 0, 255, 255}));
+    addBackdrop(scene, view);
+    kite::ColorLayer* mover = kite::ColorLayer::create({255, 0, 0, 255}, 200, 200);
+    scene->addChild(mover);
+    kite::Node* popup = kite::Node::create();
+    scene->addChild(popup);
+
+    auto border = [&] {
+        std::vector<std::uint32_t> rgba;
+        int w = 0, h = 0;
+        EXPECT_TRUE(harness.screenshot(rgba, w, h));
+        return kite::pixelColor(rgba[static_cast<std::size_t>(c.borderY) * w + c.borderX]);
+    };
+    auto shows = [&](int level) {
+        const kite::Color4B p = border();
+        return ::testing::AssertionResult(near(p, level, level, 0))
+               << "border " << int(p.r) << "," << int(p.g) << "," << int(p.b) << ", not " << level;
+    };
+    auto moveFor = [&](int frames) {
+        for (int i = 0; i < frames; ++i) {
+            mover->setPosition(mover->getPosition().x + 7, 900);
+            harness.frame();
+        }
+    };
+    ASSERT_TRUE(view->hasBorders());
+    moveFor(3);
+    EXPECT_TRUE(shows(150)) << "the darkened backdrop";
+
+    kite::ColorLayer* veil = kite::ColorLayer::create({0, 0, 0, 128});
+    popup->addChild(veil);
+    harness.frame();
+    EXPECT_TRUE(shows(75)) << "veiled when it opens";
+    moveFor(4);
+    EXPECT_TRUE(shows(75)) << "veiled while what is under it moves";
+    veil->setOpacity(64);
+    moveFor(2);
+    EXPECT_TRUE(shows(112)) << "following the veil's opacity";
+    veil->removeFromParent();
+    moveFor(2);
+    EXPECT_TRUE(shows(150)) << "bright again once it is gone";
+}
+
+INSTANTIATE_TEST_SUITE_P(Frames, BorderVeil,
+                         ::testing::Values(VeilCase{"phone", {390, 844}, 195, 20},
+                                           VeilCase{"landscape", {1600, 900}, 100, 450}),
+                         [](const auto& tested) { return std::string(tested.param.name); });
 
 TEST(RenderView, ResizingReappliesTheShapeRuleAndWithoutLimitsTheDesignAreaAlwaysFills)
 {
