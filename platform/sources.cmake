@@ -24,7 +24,8 @@ set(KITE_MODULE_render
   platform/render/Graphemes.cpp
   platform/render/ImageDecoder.cpp
   platform/render/TextureCache.cpp
-  platform/render/Utf8.cpp)
+  platform/render/Utf8.cpp
+  platform/render/WordBreaks.cpp)
 set(KITE_MODULE_action
   platform/action/Action.cpp
   platform/action/ActionManager.cpp

@@ -20,6 +20,7 @@
 #include "render/Graphemes.h"
 #include "render/Renderer.h"
 #include "render/Utf8.h"
+#include "render/WordBreaks.h"
 
 namespace kite {
 
@@ -436,7 +437,8 @@ void Label::relayout()
                 }
                 width += g.advance;
                 if (isSpace(g.codepoint) ||
-                    (i + 1 < n && canBreakBetween(g.codepoint, paragraph[i + 1].codepoint))) {
+                    (i + 1 < n && (paragraph[i + 1].wordStart ||
+                                   canBreakBetween(g.codepoint, paragraph[i + 1].codepoint)))) {
                     breakAt = i + 1;
                 }
             }
@@ -480,6 +482,10 @@ void Label::relayout()
                 paraFonts[i] = paraFonts[i - 1];
         }
         const std::vector<std::uint8_t> levels = bidiLevels(paraText);
+        const std::vector<std::size_t> wordStarts = dictionaryWordStarts(paraText);
+        auto startsWord = [&](std::size_t at) {
+            return std::binary_search(wordStarts.begin(), wordStarts.end(), at);
+        };
         for (std::size_t i = 0; i < n;) {
             std::size_t j = i + 1;
             while (j < n && paraFonts[j] == paraFonts[i] && levels[j] == levels[i]) ++j;
@@ -491,6 +497,7 @@ void Label::relayout()
                 for (std::size_t k = i; k < j; ++k) {
                     paragraph.push_back(
                         PlacedGlyph{paraText[k], f, 0, 0, cache->advance(f, paraText[k]) * fontSize, levels[k]});
+                    paragraph.back().wordStart = startsWord(k);
                 }
                 i = j;
                 continue;
@@ -506,6 +513,7 @@ void Label::relayout()
                 const std::size_t from = starts[u], to = u + 1 < starts.size() ? starts[u + 1] : j;
                 PlacedGlyph cluster{paraText[from], f, 0, 0, 0, levels[from]};
                 cluster.more = paraText.substr(from + 1, to - from - 1);
+                cluster.wordStart = startsWord(from);
                 cluster.drawBegin = static_cast<int>(shapedGlyphs.size());
                 for (const ShapedGlyph& g : run) {
                     const std::size_t owner = g.cluster < i ? i : g.cluster;

@@ -133,6 +133,8 @@ private:
         std::uint8_t level = 0;  // bidirectional embedding level: odd runs right to left
         int drawBegin = -1, drawEnd = -1;
         std::u32string more = {};
+        // A word of a script written without spaces begins here.
+        bool wordStart = false;
     };
     struct ShapedDraw {
         std::uint32_t glyph;

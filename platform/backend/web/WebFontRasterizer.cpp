@@ -19,6 +19,7 @@
 #include "core/Log.h"
 #include "render/Renderer.h"
 #include "render/Utf8.h"
+#include "render/WordBreaks.h"
 #include "scene/Label.h"
 #include "store/FileUtils.h"
 
@@ -371,12 +372,17 @@ std::vector<ShapedGlyph> WebFontRasterizer::shape(FontId font, const std::u32str
     if (!f || begin >= end) return FontRasterizer::shape(font, text, begin, end, rightToLeft);
     // Words and the spaces between them, in the text's order; the browser
     // shapes each word as a whole (joining, marks, emoji sequences).
+    // Scripts without spaces are split where the dictionary finds words, so
+    // a line can break between them.
     std::vector<ShapedGlyph> glyphs;
+    std::vector<std::size_t> wordStarts = dictionaryWordStarts(text.substr(begin, end - begin));
+    for (std::size_t& at : wordStarts) at += begin;
+    auto startsWord = [&](std::size_t at) { return std::binary_search(wordStarts.begin(), wordStarts.end(), at); };
     kite_textContext(f->family.c_str(), measureSize, rightToLeft ? 1 : 0);
     for (std::size_t i = begin; i < end;) {
         std::size_t j = i + 1;
         if (!isWordSpace(text[i])) {
-            while (j < end && !isWordSpace(text[j])) ++j;
+            while (j < end && !isWordSpace(text[j]) && !startsWord(j)) ++j;
         }
         const std::u32string piece = text.substr(i, j - i);
         std::string utf8;

@@ -20,4 +20,8 @@ void installWebImages();
 // the site when first needed, and labels take them when they arrive.
 void installWebFonts();
 
+// Words of scripts written without spaces (Thai, Lao, Khmer, Myanmar) found
+// by the browser's own segmenter, so their lines break between words.
+void installWebWordBreaks();
+
 }  // namespace kite

@@ -103,6 +103,7 @@ WebPlatform::WebPlatform(std::string selector) : canvasSelector(std::move(select
     WebAssets::install();
     installWebImages();
     installWebFonts();
+    installWebWordBreaks();
     installWebAudio();
     WebOpener::setHandler(WebAssets::openInNewTab);
 }

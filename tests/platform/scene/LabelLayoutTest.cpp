@@ -91,6 +91,9 @@ TEST_F(LabelLayout, LinesWrapBetweenWordsBetweenCjkCharactersAndInsideOverlongWo
         {"Latin next to CJK", "Pizza中文", appFont, "Pizza中", {"Pizza中", "文"}},
         {"hard line breaks", "abc\nabc abc\n\nabc", "Arial", "", {"abc", "abc abc", "", "abc"}},
         {"after a hyphen", "well-known", "Arial", "well-kn", {"well-", "known"}},
+        // Thai has no spaces between words: a dictionary finds them.
+        {"between Thai words", "สวัสดีครับยินดีต้อนรับ", "Arial", "สวัสดีครับยิน", {"สวัสดีครับ", "ยินดีต้อนรับ"}},
+        {"Thai after Latin", "Pizza สวัสดีครับ", "Arial", "Pizza สวัสดีค", {"Pizza สวัสดี", "ครับ"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -67,6 +67,7 @@ std::unique_ptr<Renderer> createMemoryRenderer(int width, int height)
 void installMemoryServices()
 {
     installWebImages();
+    installWebWordBreaks();
     // Every font is in the module's files here: nothing to fetch.
     if (!dynamic_cast<WebFontRasterizer*>(FontRasterizer::getInstance()))
         FontRasterizer::setInstance(std::make_unique<WebFontRasterizer>());

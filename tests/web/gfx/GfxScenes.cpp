@@ -136,6 +136,8 @@ void scripts(kite::Scene* scene)
     label(scene, "hebrew", "שלום עולם, מה שלומך היום?", "Arial", 72, 700, {768, 1600}, {20, 40, 120});
     label(scene, "arabic", "مرحبا بالعالم، كيف حالك اليوم؟", "Arial", 72, 700, {768, 1100}, {120, 30, 30});
     label(scene, "mixed", "Tea or שלום 3", "Arial", 72, 0, {768, 600}, {30, 30, 30});
+    // Thai wraps between its words, which only a dictionary knows.
+    label(scene, "thai", "สวัสดีครับยินดีต้อนรับสู่วงล้อ", "Arial", 72, 520, {768, 250}, {20, 90, 40});
 }
 
 // The renderer's contract, called directly: nested clips intersect, an
