@@ -293,6 +293,14 @@ bool Database::fileIsSound(const char* failureFormat)
     return true;
 }
 
+bool Database::writeBeside(const std::string& path, const std::function<bool()>& write)
+{
+    const bool wasSound = verified && path == verifiedFile.path && stateOf(path) == verifiedFile;
+    const bool ok = write();
+    if (wasSound && ok) verifiedFile = stateOf(path);
+    return ok;
+}
+
 std::string Database::takeNotice()
 {
     std::string notice;

@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -46,6 +47,11 @@ public:
     static std::string takeNotice();
     // How many times the whole file has been checked (for tests).
     static int integrityChecksRun();
+    // Runs another writer's operation on the lists' file (the result
+    // history's): when the file was known sound before and the operation
+    // succeeded, it is still known sound after, so the next list operation
+    // does not check the whole file again. Returns what `write` returned.
+    static bool writeBeside(const std::string& path, const std::function<bool()>& write);
 
 private:
     // Whether the open file is a sound database; logs `failureFormat` with

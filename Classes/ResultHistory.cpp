@@ -5,6 +5,7 @@
 #include <map>
 #include <utility>
 
+#include "Database.h"
 #include "SqlStatement.h"
 #include "core/Log.h"
 #include "store/FileUtils.h"
@@ -77,28 +78,31 @@ std::string ResultHistory::filePath() const
 
 bool ResultHistory::record(const std::string& title, int options, const std::string& listName, std::int64_t time)
 {
-    Connection c(filePath());
-    if (!c.ready() || !c.exec("BEGIN IMMEDIATE")) return false;
-    Entry entry;
-    entry.time = time;
-    entry.title = title;
-    entry.options = options;
-    entry.listName = listName;
-    bool ok = insert(c.get(), entry, false);
-    if (ok) {
-        // Keep the newest results only; ids only grow, so the cut is by id.
-        SqlStatement trim(c.get(),
-                       "DELETE FROM ResultHistory WHERE id <= (SELECT id FROM ResultHistory ORDER BY id DESC "
-                       "LIMIT 1 OFFSET ?)");
-        sqlite3_bind_int(trim.get(), 1, capacity);
-        ok = trim.prepared() && sqlite3_step(trim.get()) == SQLITE_DONE;
-    }
-    if (!ok) {
-        c.fail("record a result");
-        sqlite3_exec(c.get(), "ROLLBACK", nullptr, nullptr, nullptr);
-        return false;
-    }
-    return c.exec("COMMIT");
+    // The lists share the file: they need not check it again after this.
+    return Database::writeBeside(filePath(), [&] {
+        Connection c(filePath());
+        if (!c.ready() || !c.exec("BEGIN IMMEDIATE")) return false;
+        Entry entry;
+        entry.time = time;
+        entry.title = title;
+        entry.options = options;
+        entry.listName = listName;
+        bool ok = insert(c.get(), entry, false);
+        if (ok) {
+            // Keep the newest results only; ids only grow, so the cut is by id.
+            SqlStatement trim(c.get(),
+                              "DELETE FROM ResultHistory WHERE id <= (SELECT id FROM ResultHistory ORDER BY id "
+                              "DESC LIMIT 1 OFFSET ?)");
+            sqlite3_bind_int(trim.get(), 1, capacity);
+            ok = trim.prepared() && sqlite3_step(trim.get()) == SQLITE_DONE;
+        }
+        if (!ok) {
+            c.fail("record a result");
+            sqlite3_exec(c.get(), "ROLLBACK", nullptr, nullptr, nullptr);
+            return false;
+        }
+        return c.exec("COMMIT");
+    });
 }
 
 std::vector<ResultHistory::Entry> ResultHistory::latest(int limit) const
@@ -151,25 +155,31 @@ bool ResultHistory::clear(std::vector<Entry>& removed)
 {
     removed = latest(capacity);
     std::vector<Entry>(removed.rbegin(), removed.rend()).swap(removed);
-    Connection c(filePath());
-    if (!c.ready() || !c.exec("BEGIN IMMEDIATE")) return false;
-    if (!c.exec("DELETE FROM ResultHistory")) {
-        sqlite3_exec(c.get(), "ROLLBACK", nullptr, nullptr, nullptr);
-        return false;
-    }
-    return c.exec("COMMIT");
+    // The lists share the file: they need not check it again after this.
+    return Database::writeBeside(filePath(), [&] {
+        Connection c(filePath());
+        if (!c.ready() || !c.exec("BEGIN IMMEDIATE")) return false;
+        if (!c.exec("DELETE FROM ResultHistory")) {
+            sqlite3_exec(c.get(), "ROLLBACK", nullptr, nullptr, nullptr);
+            return false;
+        }
+        return c.exec("COMMIT");
+    });
 }
 
 bool ResultHistory::restore(const std::vector<Entry>& entries)
 {
-    Connection c(filePath());
-    if (!c.ready() || !c.exec("BEGIN IMMEDIATE")) return false;
-    for (const Entry& e : entries) {
-        if (!insert(c.get(), e, true)) {
-            c.fail("restore the results");
-            sqlite3_exec(c.get(), "ROLLBACK", nullptr, nullptr, nullptr);
-            return false;
+    // The lists share the file: they need not check it again after this.
+    return Database::writeBeside(filePath(), [&] {
+        Connection c(filePath());
+        if (!c.ready() || !c.exec("BEGIN IMMEDIATE")) return false;
+        for (const Entry& e : entries) {
+            if (!insert(c.get(), e, true)) {
+                c.fail("restore the results");
+                sqlite3_exec(c.get(), "ROLLBACK", nullptr, nullptr, nullptr);
+                return false;
+            }
         }
-    }
-    return c.exec("COMMIT");
+        return c.exec("COMMIT");
+    });
 }

@@ -304,6 +304,17 @@ TEST_F(BrokenFileTest, TheWholeFileIsCheckedOnceUntilSomethingChangesIt)
     store.removeOptionList(1);
     EXPECT_EQ(Database::integrityChecksRun(), first);
 
+    // The result history writes into the same file; its writes are ours.
+    ResultHistory history;
+    std::vector<ResultHistory::Entry> removed;
+    ASSERT_TRUE(history.record("a", 2, "list", 1));
+    store.getAllRecords();
+    ASSERT_TRUE(history.clear(removed));
+    store.getAllRecords();
+    ASSERT_TRUE(history.restore(removed));
+    store.getAllRecords();
+    EXPECT_EQ(Database::integrityChecksRun(), first);
+
     // Another program's write is noticed, and checked once.
     rawSql(path, "insert into OptionList (title,source) values ('outside','Free')");
     store.getAllRecords();
