@@ -7,8 +7,9 @@ kite_add_bench(scene_bench SOURCES bench/HomeSceneBench.cpp LIBS app kite_headle
 kite_add_bench(wheel_bench SOURCES bench/WheelBench.cpp LIBS app kite_headless)
 # A report program, not a Google Benchmark: it prints the figures itself.
 kite_add_bench(wheel_fairness SOURCES bench/WheelFairness.cpp LIBS app kite_headless)
-# The start-up benchmark times the probe as a child process.
-kite_add_bench(first_frame_probe SOURCES bench/FirstFrameProbe.cpp LIBS app kite_sdl)
+# The start-up benchmark times the probe as a child process (its bare mode
+# is SDL alone).
+kite_add_bench(first_frame_probe SOURCES bench/FirstFrameProbe.cpp LIBS app kite_sdl PkgConfig::SDL2)
 kite_add_bench(startup_bench SOURCES bench/StartupBench.cpp LIBS kite_platform)
 add_dependencies(startup_bench first_frame_probe)
 # The real app's spin frames in a window against the machine's limit.

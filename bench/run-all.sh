@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Every benchmark, one table: builds the Release benchmarks into
 # build-bench/, runs each Google Benchmark program (ROTASELECT_BENCH_DIR for
-# the ones that write), then spin_frame_bench in a real window at both sizes
-# with both renderers when there is a display (or Xvfb to start one), and
-# prints one table of figures; a row measured against a limit or a peer in
-# the same run shows the ratio.
+# the ones that write), then startup_bench and spin_frame_bench in a real
+# window (a display, or Xvfb to start one; startup_bench also offscreen),
+# spin_frame_bench at both sizes with both renderers, and prints one table of
+# figures; a row measured against a limit or a peer in the same run shows the
+# ratio.
 #   bash bench/run-all.sh [--quick]      (--quick: shorter runs)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -17,19 +18,24 @@ export SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}"
 out="$(mktemp -d)"
 trap 'rm -rf "$out"; [ -n "${xvfb:-}" ] && kill "$xvfb" 2>/dev/null || true' EXIT
 
-for b in action_bench engine_bench label_bench store_bench database_bench scene_bench wheel_bench startup_bench; do
+for b in action_bench engine_bench label_bench store_bench database_bench scene_bench wheel_bench; do
   echo "bench: $b" >&2
   SDL_VIDEODRIVER="${SDL_VIDEODRIVER:-offscreen}" "build-bench/$b" --benchmark_min_time="$min_time" \
     --benchmark_format=json >"$out/$b.json" 2>/dev/null || echo "bench: $b failed" >&2
 done
 
-# The spin frames want a real window: a display, or Xvfb when installed.
+# Start-up and spin frames want a real window: a display, or Xvfb when
+# installed.
 if [ -z "${DISPLAY:-}" ] && command -v Xvfb >/dev/null; then
   Xvfb :97 -screen 0 1600x2100x24 >/dev/null 2>&1 &
   xvfb=$!
   export DISPLAY=:97
   sleep 1
 fi
+# Start-up in a real window (when there is a display) and offscreen.
+echo "bench: startup_bench" >&2
+build-bench/startup_bench --benchmark_format=json >"$out/startup_bench.json" 2>/dev/null ||
+  echo "bench: startup_bench failed" >&2
 if [ -n "${DISPLAY:-}" ]; then
   for r in opengl software; do
     for size in 1536x2048 768x1024; do
@@ -53,6 +59,15 @@ for (const file of fs.readdirSync(dir).sort()) {
     try { data = JSON.parse(fs.readFileSync(full, 'utf8')); } catch (e) { continue; }
     const byName = new Map(data.benchmarks.map((b) => [b.name, b]));
     for (const b of data.benchmarks) {
+      if (b.error_occurred) continue;
+      // A start-up case: the app, the engine and the bare window of one round.
+      if (b.app_ms !== undefined) {
+        const c = b.name.replace(/^start\//, '').replace(/\/iterations.*$/, '');
+        rows.push([file.replace('.json', ''), `${c} app`, `${b.app_ms.toFixed(1)} ms`, `${b['app/bare'].toFixed(2)} of bare`]);
+        rows.push([file.replace('.json', ''), `${c} engine`, `${b.engine_ms.toFixed(1)} ms`, `${(b.engine_ms / b.bare_ms).toFixed(2)} of bare`]);
+        rows.push([file.replace('.json', ''), `${c} bare`, `${b.bare_ms.toFixed(1)} ms`, 'the peer']);
+        continue;
+      }
       // A case's peer: the same case uncached ("cached:1" against "cached:0").
       const peer = b.name.includes('cached:1') ? byName.get(b.name.replace('cached:1', 'cached:0')) : null;
       rows.push([file.replace('.json', ''), b.name, `${b.real_time.toFixed(3)} ${b.time_unit}`,
