@@ -119,7 +119,10 @@ RefPtr<Texture> TextureCache::load(const std::string& file)
 
     if (pixelScale <= 0) pixelScale = currentPixelScale();
     const int reduction = reductionFor(image.width, image.height, pixelScale);
-    const Image held = reduce(image, reduction);
+    // Kept at full size, the decoded pixels go to the renderer as they are:
+    // a copy of a full-screen picture costs milliseconds of the start.
+    const Image reduced = reduction > 1 ? reduce(image, reduction) : Image{};
+    const Image& held = reduction > 1 ? reduced : image;
     RefPtr<Texture> texture = renderer->createTexture(held.width, held.height, held.pixels.data());
     if (!texture) return fail("could not be made into a texture");
     texture->setLogicalSize(image.width, image.height);

@@ -3,11 +3,40 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <cstddef>
 #include <cstring>
 
 #include "core/Log.h"
+#include "render/Renderer.h"
 
 namespace kite {
+
+namespace {
+
+// JPEG's RGB bytes and PNG's RGBA bytes (what SDL_image gives for most
+// pictures) go straight into the picture's pixels: SDL's conversion goes
+// through a second whole-size surface and a slow per-pixel path, which for a
+// full-screen background is most of its decoding time.
+bool copyByteOrdered(SDL_Surface* loaded, Image& out)
+{
+    const Uint32 format = loaded->format->format;
+    const int step = format == SDL_PIXELFORMAT_RGB24 ? 3 : format == SDL_PIXELFORMAT_RGBA32 ? 4 : 0;
+    if (step == 0 || SDL_LockSurface(loaded) != 0) return false;
+    out.width = loaded->w;
+    out.height = loaded->h;
+    out.pixels.resize(static_cast<std::size_t>(out.width) * out.height);
+    for (int y = 0; y < out.height; ++y) {
+        const Uint8* in = static_cast<const Uint8*>(loaded->pixels) + static_cast<std::ptrdiff_t>(y) * loaded->pitch;
+        std::uint32_t* row = out.pixels.data() + static_cast<std::size_t>(y) * out.width;
+        for (int x = 0; x < out.width; ++x, in += step) {
+            row[x] = rgbaPixel(in[0], in[1], in[2], step == 4 ? in[3] : 255);
+        }
+    }
+    SDL_UnlockSurface(loaded);
+    return true;
+}
+
+}  // namespace
 
 bool SdlImageDecoder::decode(const std::vector<std::uint8_t>& bytes, Image& out)
 {
@@ -16,6 +45,10 @@ bool SdlImageDecoder::decode(const std::vector<std::uint8_t>& bytes, Image& out)
     if (!rw) return false;
     SDL_Surface* loaded = IMG_Load_RW(rw, 1);
     if (!loaded) return false;
+    if (copyByteOrdered(loaded, out)) {
+        SDL_FreeSurface(loaded);
+        return true;
+    }
     SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA8888, 0);
     SDL_FreeSurface(loaded);
     if (!rgba) return false;

@@ -7,6 +7,15 @@
 
 namespace kite {
 
+namespace {
+
+bool allOpaque(const std::uint32_t* rgba, std::size_t count)
+{
+    return std::all_of(rgba, rgba + count, [](std::uint32_t p) { return (p & 0xFFu) == 0xFFu; });
+}
+
+}  // namespace
+
 SdlTexture::SdlTexture(SDL_Texture* t, int w, int h, std::shared_ptr<bool> rendererIsAlive, bool premult)
     : Texture(w, h), texture(t), rendererAlive(std::move(rendererIsAlive)), premultiplied(premult)
 {
@@ -116,6 +125,7 @@ RefPtr<Texture> SdlRenderer::createTexture(int width, int height, const std::uin
     SDL_Texture* t = makeStatic(width, height, rgba);
     if (!t) return nullptr;
     auto* texture = new SdlTexture(t, width, height, alive, false);
+    texture->setOpaque(allOpaque(rgba, static_cast<std::size_t>(width) * height));
     RefPtr<Texture> held(texture);
     texture->release();
     return held;
@@ -131,6 +141,7 @@ bool SdlRenderer::replacePixels(Texture* texture, int width, int height, const s
     SDL_Texture* t = makeStatic(width, height, rgba);
     if (!t) return false;
     sdl->replace(t, width, height);
+    sdl->setOpaque(allOpaque(rgba, static_cast<std::size_t>(width) * height));
     return true;
 }
 
@@ -212,7 +223,13 @@ void SdlRenderer::drawTexture(Texture* texture, const Rect& source, const Affine
     // Most pictures are upright: the plain copy spares the software renderer
     // its rotation pass.
     if (!mirrored && std::fabs(angle) < 1e-3) {
+        // An opaque picture at full opacity covers what is under it: copied
+        // without blending, which in software is several times cheaper (a
+        // full-screen background is most of the first frame's cost).
+        const bool cover = sdl->isOpaque() && tint.a == 255;
+        if (cover) SDL_SetTextureBlendMode(sdl->get(), SDL_BLENDMODE_NONE);
         SDL_RenderCopyF(renderer, sdl->get(), &src, &dst);
+        if (cover) SDL_SetTextureBlendMode(sdl->get(), SDL_BLENDMODE_BLEND);
         return;
     }
     SDL_RenderCopyExF(renderer, sdl->get(), &src, &dst, angle, nullptr,

@@ -23,11 +23,16 @@ public:
     void replace(SDL_Texture* replacement, int width, int height);
     // Colours already multiplied by alpha (what drawing into a target leaves).
     [[nodiscard]] bool isPremultiplied() const { return premultiplied; }
+    // Every pixel fully opaque (a photo, a background): drawn at full
+    // opacity it needs no blending.
+    [[nodiscard]] bool isOpaque() const { return opaque; }
+    void setOpaque(bool isOpaque) { opaque = isOpaque; }
 
 private:
     SDL_Texture* texture;
     std::shared_ptr<bool> rendererAlive;
     bool premultiplied;
+    bool opaque = false;
 };
 
 // The Renderer on SDL_Renderer: a window's (GPU where available) or a

@@ -78,6 +78,35 @@ TEST_F(Drawing, SpriteShowsItsPictureTurnedAboutItsCentre)
     EXPECT_TRUE(near(pixelAt(harness, {768, 1090}), {0, 0, 255, 255}));
 }
 
+TEST_F(Drawing, AnOpaquePictureCoversWhatIsUnderItOnlyAtFullOpacity)
+{
+    scene->addChild(kite::ColorLayer::create({0, 0, 255, 255}));
+    const std::string opaque = writePicture("opaque.png", 200, 100, [](int, int) { return Color4B(255, 0, 0, 255); });
+    // Opaque but for its right half.
+    const std::string holed = writePicture("holed.png", 200, 100, [](int x, int) {
+        return x < 100 ? Color4B(0, 255, 0, 255) : Color4B(0, 255, 0, 0);
+    });
+    kite::Sprite* cover = kite::Sprite::create(opaque);
+    kite::Sprite* window = kite::Sprite::create(holed);
+    ASSERT_TRUE(cover && window);
+    cover->setPosition(768, 1024);
+    window->setPosition(768, 600);
+    scene->addChild(cover);
+    scene->addChild(window);
+    harness.frame();
+    EXPECT_TRUE(near(pixelAt(harness, {768, 1024}), {255, 0, 0, 255}));
+    EXPECT_TRUE(near(pixelAt(harness, {718, 600}), {0, 255, 0, 255}));
+    EXPECT_TRUE(near(pixelAt(harness, {818, 600}), {0, 0, 255, 255}));
+
+    // Faded, the same picture lets half of the blue through.
+    cover->setOpacity(128);
+    harness.frame();
+    EXPECT_TRUE(near(pixelAt(harness, {768, 1024}), {128, 0, 127, 255}));
+    cover->setOpacity(255);
+    harness.frame();
+    EXPECT_TRUE(near(pixelAt(harness, {768, 1024}), {255, 0, 0, 255}));
+}
+
 TEST(TextureReduction, LargePicturesAreHalvedOnlyWhenShownAtHalfSizeOrLess)
 {
     struct Case {
