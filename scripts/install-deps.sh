@@ -12,6 +12,7 @@ packages=(
   libstb-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   xdg-utils
+  xvfb libgl1-mesa-dri
   desktop-file-utils appstream
   "$@"
 )

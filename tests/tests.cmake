@@ -16,6 +16,15 @@ kite_add_test(render_tests
           tests/platform/render/NothingInstalledTest.cpp
           tests/platform/render/LayerCompositionTest.cpp
   LIBS kite_headless)
+# The OpenGL renderer in a real window on an X server of the test's own
+# (skipped without Xvfb). Not under the sanitizers: the GL driver is not
+# built with them.
+find_package(X11)
+if(X11_FOUND AND NOT ROTASELECT_SANITIZE)
+  kite_add_test(gl_window_tests
+    SOURCES tests/platform/backend/GlWindowFrameTest.cpp
+    LIBS kite_sdl PkgConfig::SDL2 X11::X11)
+endif()
 kite_add_test(action_tests
   SOURCES tests/platform/action/ActionTest.cpp
   LIBS kite_headless)

@@ -1,9 +1,18 @@
 #include "backend/sdl/SdlRenderer.h"
 
+#include <SDL_opengl.h>
+
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
 
 #include "core/Log.h"
+
+// Last: Xlib's macros (None, Bool, ...) must not meet anything after it.
+#if defined(SDL_VIDEO_DRIVER_X11)
+#include <SDL_syswm.h>
+#endif
 
 namespace kite {
 
@@ -71,7 +80,73 @@ std::unique_ptr<SdlRenderer> SdlRenderer::createForWindow(SDL_Window* window, bo
         KITE_LOG_ERROR("Renderer: no renderer for the window: %s", SDL_GetError());
         return nullptr;
     }
-    return std::make_unique<SdlRenderer>(r, nullptr);
+    auto result = std::make_unique<SdlRenderer>(r, nullptr);
+    result->presentByCopies(window);
+    return result;
+}
+
+namespace {
+
+// Whether a space-separated list (GL's extension strings) holds the word.
+bool listHas(const char* list, const char* word)
+{
+    if (!list) return false;
+    const std::size_t n = std::strlen(word);
+    for (const char* at = std::strstr(list, word); at; at = std::strstr(at + 1, word)) {
+        const bool starts = at == list || at[-1] == ' ';
+        if (starts && (at[n] == ' ' || at[n] == '\0')) return true;
+    }
+    return false;
+}
+
+// GL that rasterises on the CPU (Mesa's llvmpipe, softpipe and swrast).
+bool isSoftwareGl(const char* name)
+{
+    if (!name) return false;
+    for (const char* word : {"llvmpipe", "softpipe", "Software Rasterizer", "swrast"}) {
+        if (std::strstr(name, word)) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+void SdlRenderer::presentByCopies([[maybe_unused]] SDL_Window* window)
+{
+#if defined(SDL_VIDEO_DRIVER_X11)
+    // KITE_GL_PRESENT=swap keeps the swap everywhere, =copy copies on GPU
+    // drivers too (to compare the two).
+    const char* choice = std::getenv("KITE_GL_PRESENT");
+    if (choice && std::strcmp(choice, "swap") == 0) return;
+    const bool everywhere = choice && std::strcmp(choice, "copy") == 0;
+    SDL_RendererInfo info;
+    if (kept || SDL_GetRendererInfo(renderer, &info) != 0 || std::strcmp(info.name, "opengl") != 0) return;
+    SDL_SysWMinfo wm;
+    SDL_VERSION(&wm.version);
+    if (!SDL_GetWindowWMInfo(window, &wm) || wm.subsystem != SDL_SYSWM_X11) return;
+    int doubleBuffered = 0;
+    if (SDL_GL_GetAttribute(SDL_GL_DOUBLEBUFFER, &doubleBuffered) != 0 || !doubleBuffered) return;
+    using CurrentDrawable = unsigned long (*)();
+    using QueryExtensions = const char* (*)(void* display, int screen);
+    using GetString = const GLubyte* (*)(GLenum name);
+    auto current = reinterpret_cast<CurrentDrawable>(SDL_GL_GetProcAddress("glXGetCurrentDrawable"));
+    auto extensions = reinterpret_cast<QueryExtensions>(SDL_GL_GetProcAddress("glXQueryExtensionsString"));
+    auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    auto copy = reinterpret_cast<CopySubBuffer>(SDL_GL_GetProcAddress("glXCopySubBufferMESA"));
+    if (!current || !extensions || !getString || !copy) return;
+    // The renderer's context draws through GLX into this very window (not
+    // through EGL, not offscreen).
+    if (current() != wm.info.x11.window) return;
+    if (!listHas(extensions(wm.info.x11.display, DefaultScreen(wm.info.x11.display)),
+                 "GLX_MESA_copy_sub_buffer"))
+        return;
+    const char* gl = reinterpret_cast<const char*>(getString(GL_RENDERER));
+    if (!isSoftwareGl(gl) && !everywhere) return;
+    copySubBuffer = copy;
+    display = wm.info.x11.display;
+    drawable = wm.info.x11.window;
+    log("Renderer: frames reach the window as copies of what changed (%s)", gl ? gl : "GL");
+#endif
 }
 
 std::unique_ptr<SdlRenderer> SdlRenderer::createForMemory(int width, int height)
@@ -282,7 +357,22 @@ void SdlRenderer::applyClip()
 
 void SdlRenderer::present()
 {
+    if (copySubBuffer) {
+        const Size size = getOutputSize();
+        copyToWindow(0, 0, static_cast<int>(size.width), static_cast<int>(size.height));
+        return;
+    }
     SDL_RenderPresent(renderer);
+}
+
+void SdlRenderer::copyToWindow(int x0, int y0, int x1, int y1)
+{
+    // SDL queues its drawing: all of it must reach GL before the copy. GL
+    // counts rows from the bottom.
+    const int height = static_cast<int>(getOutputSize().height);
+    if (SDL_RenderFlush(renderer) != 0)
+        KITE_LOG_WARNING("Renderer: drawing the frame failed: %s", SDL_GetError());
+    copySubBuffer(display, drawable, x0, height - y1, x1 - x0, y1 - y0);
 }
 
 void SdlRenderer::drawOpaque(Texture* texture, const Rect& pixels)
@@ -308,7 +398,7 @@ void SdlRenderer::drawOpaque(Texture* texture, const Rect& pixels)
 void SdlRenderer::presentRegion(const Rect& pixels)
 {
     SDL_Window* window = surface ? nullptr : SDL_RenderGetWindow(renderer);
-    if (!kept || !window) {
+    if ((!kept && !copySubBuffer) || !window) {
         present();
         return;
     }
@@ -318,6 +408,10 @@ void SdlRenderer::presentRegion(const Rect& pixels)
     const int x1 = std::min(static_cast<int>(size.width), static_cast<int>(std::ceil(pixels.getMaxX())));
     const int y1 = std::min(static_cast<int>(size.height), static_cast<int>(std::ceil(pixels.getMaxY())));
     if (x1 <= x0 || y1 <= y0) return;
+    if (copySubBuffer) {
+        copyToWindow(x0, y0, x1, y1);
+        return;
+    }
     // The drawing goes into the window's surface; only the rectangle is
     // copied to the screen.
     const SDL_Rect r{x0, y0, x1 - x0, y1 - y0};

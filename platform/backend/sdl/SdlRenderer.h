@@ -68,14 +68,27 @@ public:
     void popClip() override;
     void present() override;
     void drawOpaque(Texture* texture, const Rect& pixels) override;
-    bool keepsFrame() const override { return kept; }
+    bool keepsFrame() const override { return kept || copySubBuffer; }
     // One opaque copy of the frame costs less than the pictures under a
     // turning wheel, in software and in GL (llvmpipe measured too).
     bool composesFrames() const override { return true; }
     void presentRegion(const Rect& pixels) override;
     bool readPixels(std::vector<std::uint32_t>& rgba, int& width, int& height) override;
+    // Whether frames reach the window by copies from a back buffer that is
+    // never swapped away (see presentByCopies).
+    [[nodiscard]] bool presentsByCopies() const { return copySubBuffer != nullptr; }
 
 private:
+    using CopySubBuffer = void (*)(void* display, unsigned long drawable, int x, int y, int width,
+                                   int height);
+    // Where the window's GL can copy a rectangle of its back buffer to the
+    // window (GLX_MESA_copy_sub_buffer), frames are presented that way: the
+    // back buffer then keeps the frame, and a frame draws and presents only
+    // what changed. Only on software GL, where every pixel drawn or copied
+    // costs the CPU; GPU drivers keep the swap and its pacing.
+    void presentByCopies(SDL_Window* window);
+    // Copies the output's rectangle (pixels, origin top-left) to the window.
+    void copyToWindow(int x0, int y0, int x1, int y1);
     void applyClip();
     SDL_Texture* makeStatic(int width, int height, const std::uint32_t* rgba);
 
@@ -89,6 +102,9 @@ private:
     // A software renderer keeps its frame: in memory, or in the window's
     // surface, which only the rectangles presented are copied from.
     bool kept = false;
+    CopySubBuffer copySubBuffer = nullptr;
+    void* display = nullptr;
+    unsigned long drawable = 0;
 };
 
 }  // namespace kite

@@ -4,73 +4,24 @@
 #include <functional>
 #include <ostream>
 #include <string>
+#include <tuple>
+#include <vector>
 
+#include "support/DrawViewScene.h"
 #include "support/EngineTestSupport.h"
-#include "scene/ColorLayer.h"
-#include "scene/DrawNode.h"
-#include "scene/Label.h"
-#include "scene/Layer.h"
-#include "scene/Scene.h"
+#include "support/PresentedScreen.h"
 
 namespace {
 
-using kite::Vec2;
+using kite::testing::DrawView;
+using kite::testing::makeWheel;
 
-// A cached disc of coloured wedges around the layer's origin, turned by the
-// tests as a spin turns the app's wheel.
-kite::Layer* makeWheel()
-{
-    kite::Layer* wheel = kite::Layer::create();
-    wheel->setAnchorPoint({0, 0});
-    constexpr int count = 12, segments = 8;
-    constexpr float radius = 400;
-    for (int i = 0; i < count; ++i) {
-        std::vector<Vec2> points{{0, 0}};
-        for (int s = 0; s <= segments; ++s) {
-            const float a = (30.0f * static_cast<float>(i) + 30.0f * static_cast<float>(s) / segments) *
-                            3.14159265f / 180.0f;
-            points.push_back({radius * std::cos(a), radius * std::sin(a)});
-        }
-        kite::DrawNode* wedge = kite::DrawNode::create();
-        const kite::Color4F colour =
-            i % 2 ? kite::Color4F(0.9f, 0.8f, 0.1f, 1) : kite::Color4F(0.1f, 0.4f, 0.9f, 1);
-        wedge->drawPolygon(points.data(), static_cast<int>(points.size()), colour, 0, colour);
-        wheel->addChild(wedge);
-    }
-    wheel->setPosition(768, 1100);
-    wheel->setRenderCacheEnabled(true);
-    return wheel;
-}
-
-kite::Label* makeLabel(const std::string& text, Vec2 at)
-{
-    kite::Label* label = kite::Label::createWithSystemFont(text, "Arial", 60);
-    label->setPosition(at.x, at.y);
-    return label;
-}
-
-// A screen as the app's draw view builds it: a background, a label and a
-// translucent panel under the wheel, the wheel, and a label and a hub over it.
-class LayerComposition : public ::testing::Test {
+class LayerComposition : public ::testing::Test, public DrawView {
 public:
     void SetUp() override
     {
-        scene = kite::Scene::create();
+        build();
         harness.runScene(scene);
-        scene->addChild(kite::ColorLayer::create(kite::Color4B(40, 90, 60, 255), 1536, 2048));
-        under = makeLabel("Drawn: 0", {400, 1800});
-        scene->addChild(under);
-        panel = kite::ColorLayer::create(kite::Color4B(200, 30, 30, 120), 900, 300);
-        panel->setPosition(300, 300);
-        scene->addChild(panel);
-        wheel = makeWheel();
-        scene->addChild(wheel);
-        over = makeLabel("Repeat: Yes", {1100, 1800});
-        scene->addChild(over);
-        hub = kite::ColorLayer::create(kite::Color4B(250, 250, 250, 200), 80, 80);
-        hub->setPosition(728, 1060);
-        scene->addChild(hub);
-        harness.frame();
     }
 
     // Frames of a spin: the wheel turns a little each frame.
@@ -99,14 +50,7 @@ public:
         return screen();
     }
 
-    // The cases change these.
     kite::testing::Harness harness{kite::testing::Harness::drawingEveryFrame()};
-    kite::Scene* scene = nullptr;
-    kite::Label* under = nullptr;
-    kite::ColorLayer* panel = nullptr;
-    kite::Layer* wheel = nullptr;
-    kite::Label* over = nullptr;
-    kite::ColorLayer* hub = nullptr;
 };
 
 std::size_t differingPixels(const std::vector<std::uint32_t>& a, const std::vector<std::uint32_t>& b)
@@ -119,11 +63,38 @@ std::size_t differingPixels(const std::vector<std::uint32_t>& a, const std::vect
 
 struct Change {
     const char* name;
-    std::function<void(LayerComposition& t)> apply;
+    std::function<void(DrawView& view)> apply;
 };
 void PrintTo(const Change& c, std::ostream* os)
 {
     *os << c.name;
+}
+
+// What may change during a spin, under the wheel, over it and the wheel itself.
+const std::vector<Change>& changes()
+{
+    static const std::vector<Change> all{
+        Change{"turningOnly", [](DrawView&) {}},
+        Change{"textUnderTheWheel", [](DrawView& test) { test.under->setString("Drawn: 17"); }},
+        Change{"panelUnderTheWheelFades", [](DrawView& test) { test.panel->setOpacity(30); }},
+        Change{"panelUnderTheWheelHidden", [](DrawView& test) { test.panel->setVisible(false); }},
+        Change{"newPictureUnderTheWheel",
+               [](DrawView& test) {
+                   auto* spot = kite::ColorLayer::create(kite::Color4B(0, 0, 250, 255), 200, 200);
+                   spot->setPosition(100, 900);
+                   test.scene->addChild(spot, -1);
+               }},
+        Change{"everythingMoves", [](DrawView& test) { test.scene->setPosition(-40, 30); }},
+        Change{"textOverTheWheelMoves", [](DrawView& test) { test.over->setPosition(300, 600); }},
+        Change{"hubOverTheWheelHidden", [](DrawView& test) { test.hub->setVisible(false); }},
+        Change{"wheelMovesAway", [](DrawView& test) { test.wheel->setPosition(500, 500); }},
+        Change{"wheelReplaced", [](DrawView& test) {
+                   test.scene->removeChild(test.wheel);
+                   test.wheel = makeWheel();
+                   test.wheel->setScale(0.7f);
+                   test.scene->addChild(test.wheel);
+               }}};
+    return all;
 }
 
 class ComposedFrames : public LayerComposition, public ::testing::WithParamInterface<Change> {};
@@ -146,31 +117,70 @@ TEST_P(ComposedFrames, LookExactlyLikeDirectlyDrawnFrames)
     EXPECT_EQ(differingPixels(later, drawnDirectly()), 0u);
 }
 
+INSTANTIATE_TEST_SUITE_P(Cases, ComposedFrames, ::testing::ValuesIn(changes()),
+                         [](const auto& tested) { return std::string(tested.param.name); });
+
+using kite::testing::PresentedScreen;
+using Screens = std::vector<std::vector<std::uint32_t>>;
+
+// What a window shows through a spin of eight frames, the change made before
+// the fourth. Drawn directly, every frame is drawn whole and the window
+// swaps.
+Screens shownThroughSpin(const Change& change, PresentedScreen::Kind kind, bool direct, int& composedFrames)
+{
+    kite::testing::Harness harness{kite::testing::Harness::drawingEveryFrame()};
+    DrawView view;
+    view.build();
+    harness.runScene(view.scene);
+    kite::Director* director = kite::Director::getInstance();
+    kite::RenderView* window = director->getRenderView();
+    kite::Renderer* drawing = window->getRenderer();
+    PresentedScreen screen(*drawing, kind);
+    window->setRenderer(&screen);
+    director->requestRedraw();
+    Screens shown;
+    composedFrames = 0;
+    for (int i = 0; i < 8; ++i) {
+        if (i == 3) change.apply(view);
+        view.wheel->setRotation(view.wheel->getRotation() + 7.3f);
+        if (direct) director->requestRedraw();
+        harness.frame();
+        composedFrames += director->isFrameComposed();
+        shown.push_back(screen.shown());
+    }
+    window->setRenderer(drawing);
+    return shown;
+}
+
+class PresentedFrames : public ::testing::TestWithParam<std::tuple<Change, PresentedScreen::Kind>> {};
+
+// Frame after frame of a spin, what the window shows equals what it shows
+// when every frame is drawn whole: where the window keeps its frame and only
+// the changed box is drawn and presented, and where each frame is composed
+// whole over the kept layer and swapped.
+TEST_P(PresentedFrames, ShowNothingStale)
+{
+    const auto& [change, kind] = GetParam();
+    int composedFrames = 0, directFrames = 0;
+    const Screens composed = shownThroughSpin(change, kind, false, composedFrames);
+    const Screens direct = shownThroughSpin(change, PresentedScreen::Kind::Swaps, true, directFrames);
+    EXPECT_GE(composedFrames, 4);
+    EXPECT_EQ(directFrames, 0);
+    ASSERT_EQ(composed.size(), direct.size());
+    for (std::size_t i = 0; i < composed.size(); ++i) {
+        ASSERT_FALSE(direct[i].empty());
+        EXPECT_EQ(differingPixels(composed[i], direct[i]), 0u) << "frame " << i;
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(
-    Cases, ComposedFrames,
-    ::testing::Values(
-        Change{"turningOnly", [](LayerComposition&) {}},
-        Change{"textUnderTheWheel", [](LayerComposition& test) { test.under->setString("Drawn: 17"); }},
-        Change{"panelUnderTheWheelFades", [](LayerComposition& test) { test.panel->setOpacity(30); }},
-        Change{"panelUnderTheWheelHidden", [](LayerComposition& test) { test.panel->setVisible(false); }},
-        Change{"newPictureUnderTheWheel",
-               [](LayerComposition& test) {
-                   auto* spot = kite::ColorLayer::create(kite::Color4B(0, 0, 250, 255), 200, 200);
-                   spot->setPosition(100, 900);
-                   test.scene->addChild(spot, -1);
-               }},
-        Change{"everythingMoves", [](LayerComposition& test) { test.scene->setPosition(-40, 30); }},
-        Change{"textOverTheWheelMoves", [](LayerComposition& test) { test.over->setPosition(300, 600); }},
-        Change{"hubOverTheWheelHidden", [](LayerComposition& test) { test.hub->setVisible(false); }},
-        Change{"wheelMovesAway", [](LayerComposition& test) { test.wheel->setPosition(500, 500); }},
-        Change{"wheelReplaced",
-               [](LayerComposition& test) {
-                   test.scene->removeChild(test.wheel);
-                   test.wheel = makeWheel();
-                   test.wheel->setScale(0.7f);
-                   test.scene->addChild(test.wheel);
-               }}),
-    [](const auto& tested) { return std::string(tested.param.name); });
+    Cases, PresentedFrames,
+    ::testing::Combine(::testing::ValuesIn(changes()),
+                       ::testing::Values(PresentedScreen::Kind::CopiesRegions, PresentedScreen::Kind::Swaps)),
+    [](const auto& tested) {
+        return std::string(std::get<0>(tested.param).name) +
+               (std::get<1>(tested.param) == PresentedScreen::Kind::Swaps ? "_swapped" : "_copiedRegions");
+    });
 
 // The layer is a picture of the whole frame: drawn once for a spin, and let
 // go when the screen under the wheel changes or the screen stays still.

@@ -1,0 +1,193 @@
+// A spin in a real window with the OpenGL renderer, on an X server of its
+// own (Xvfb): what the window shows mid-spin equals the frame drawn whole.
+#include <SDL.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "backend/sdl/SdlBackend.h"
+#include "backend/sdl/SdlRenderer.h"
+#include "core/Log.h"
+#include "render/TextureCache.h"
+#include "support/DrawViewScene.h"
+#include "system/Director.h"
+#include "system/Platform.h"
+#include "system/RenderView.h"
+
+// Last: Xlib's macros (None, Bool, ...) must not meet the headers above.
+#include <SDL_syswm.h>
+#include <X11/Xutil.h>
+
+extern char** environ;
+
+namespace {
+
+// An X server on a free display, for as long as the object lives.
+class VirtualDisplay {
+public:
+    VirtualDisplay()
+    {
+        int fds[2];
+        if (pipe(fds) != 0) return;
+        const std::string fd = std::to_string(fds[1]);
+        std::vector<std::string> args{"Xvfb", "-displayfd",  fd,          "-screen",
+                                      "0",    "800x1100x24", "-nolisten", "tcp"};
+        std::vector<char*> argv;
+        for (std::string& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        if (posix_spawnp(&pid, "Xvfb", nullptr, nullptr, argv.data(), environ) != 0) pid = -1;
+        close(fds[1]);
+        // Xvfb writes the display's number once it takes connections.
+        std::string number;
+        pollfd wait{fds[0], POLLIN, 0};
+        char c = 0;
+        while (pid > 0 && poll(&wait, 1, 10000) == 1 && read(fds[0], &c, 1) == 1 && c != '\n') number += c;
+        close(fds[0]);
+        if (!number.empty()) name = ":" + number;
+    }
+    ~VirtualDisplay()
+    {
+        if (pid <= 0) return;
+        kill(pid, SIGTERM);
+        waitpid(pid, nullptr, 0);
+    }
+    VirtualDisplay(const VirtualDisplay&) = delete;
+    VirtualDisplay& operator=(const VirtualDisplay&) = delete;
+
+    // ":N", or empty when no server could be started.
+    std::string name;
+
+private:
+    pid_t pid = -1;
+};
+
+bool hasXvfb()
+{
+    const char* path = std::getenv("PATH");
+    std::string dirs = path ? path : "/usr/bin:/bin";
+    for (std::size_t at = 0; at <= dirs.size();) {
+        const std::size_t end = std::min(dirs.find(':', at), dirs.size());
+        if (access((dirs.substr(at, end - at) + "/Xvfb").c_str(), X_OK) == 0) return true;
+        at = end + 1;
+    }
+    return false;
+}
+
+class GlWindowFrames : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!hasXvfb())
+            GTEST_SKIP() << "no Xvfb binary on PATH (install xvfb): the real GL window is not tried";
+        display = std::make_unique<VirtualDisplay>();
+        ASSERT_FALSE(display->name.empty()) << "Xvfb did not start";
+        setenv("DISPLAY", display->name.c_str(), 1);
+        setenv("SDL_VIDEODRIVER", "x11", 1);
+        // SDL's own choice (GL first on X11), which also batches its drawing
+        // as the app's window does.
+        unsetenv("SDL_RENDER_DRIVER");
+        setenv("ROTASELECT_WINDOW_SIZE", "600x800", 1);
+        platform = kite::createSdlPlatform();
+        kite::Platform::set(platform.get());
+        kite::RenderView* window = kite::RenderView::create("GL frames");
+        ASSERT_NE(window, nullptr);
+        kite::Director* director = kite::Director::getInstance();
+        director->setRenderView(window);
+        window->setDesignResolutionSize(1536, 2048, kite::ResolutionPolicy::NoBorder);
+        renderer = static_cast<kite::SdlRenderer*>(platform->getRenderer());
+        if (std::string(renderer->getName()) != "opengl" || !renderer->presentsByCopies()) {
+            GTEST_SKIP() << "this X server's GL (" << renderer->getName()
+                         << ") does not present by copies (software GL with GLX_MESA_copy_sub_buffer)";
+        }
+        SDL_SysWMinfo wm;
+        SDL_VERSION(&wm.version);
+        ASSERT_TRUE(SDL_GetWindowWMInfo(SDL_RenderGetWindow(renderer->get()), &wm));
+        x11 = wm.info.x11.display;
+        x11Window = wm.info.x11.window;
+        view.build();
+        director->runWithScene(view.scene);
+    }
+
+    void TearDown() override
+    {
+        kite::Director::getInstance()->reset();
+        kite::TextureCache::getInstance()->clear();
+        kite::Platform::set(nullptr);
+        platform.reset();
+        display.reset();
+    }
+
+    void frame() { kite::Director::getInstance()->drawFrame(1.0f / 60); }
+
+    // What the window shows, as 0xRRGGBB values, rows top to bottom.
+    std::vector<std::uint32_t> shown()
+    {
+        const kite::Size size = renderer->getOutputSize();
+        const int w = static_cast<int>(size.width), h = static_cast<int>(size.height);
+        std::vector<std::uint32_t> rgb;
+        XImage* image = XGetImage(x11, x11Window, 0, 0, w, h, AllPlanes, ZPixmap);
+        if (!image) return rgb;
+        for (int y = 0; y < h; ++y) {
+            for (int x = 0; x < w; ++x) rgb.push_back(XGetPixel(image, x, y) & 0xFFFFFF);
+        }
+        XDestroyImage(image);
+        return rgb;
+    }
+
+    // The frame drawn whole, read from the back buffer (not through the
+    // window).
+    std::vector<std::uint32_t> drawnWhole()
+    {
+        kite::Director::getInstance()->requestRedraw();
+        frame();
+        EXPECT_FALSE(kite::Director::getInstance()->isFrameComposed());
+        std::vector<std::uint32_t> rgba;
+        int w = 0, h = 0;
+        EXPECT_TRUE(renderer->readPixels(rgba, w, h));
+        for (std::uint32_t& p : rgba) p >>= 8;
+        return rgba;
+    }
+
+    std::unique_ptr<VirtualDisplay> display;
+    std::unique_ptr<kite::Platform> platform;
+    kite::SdlRenderer* renderer = nullptr;
+    kite::testing::DrawView view;
+    Display* x11 = nullptr;
+    Window x11Window = 0;
+};
+
+std::size_t differingPixels(const std::vector<std::uint32_t>& a, const std::vector<std::uint32_t>& b)
+{
+    if (a.size() != b.size()) return a.size() + b.size();
+    std::size_t n = 0;
+    for (std::size_t i = 0; i < a.size(); ++i) n += a[i] != b[i];
+    return n;
+}
+
+TEST_F(GlWindowFrames, ShowMidSpinWhatIsDrawnWhole)
+{
+    frame();
+    EXPECT_EQ(differingPixels(shown(), drawnWhole()), 0u) << "the first frame";
+    for (int i = 0; i < 8; ++i) {
+        view.wheel->setRotation(view.wheel->getRotation() + 7.3f);
+        // The hub moves too, along the frame's right edge: the box of change
+        // reaches from the wheel to it.
+        if (i == 2) view.hub->setPosition(1440, 200);
+        if (i == 5) view.hub->setPosition(1440, 1800);
+        frame();
+    }
+    ASSERT_TRUE(kite::Director::getInstance()->isFrameComposed());
+    const std::vector<std::uint32_t> midSpin = shown();
+    EXPECT_EQ(differingPixels(midSpin, drawnWhole()), 0u) << "mid-spin";
+}
+
+}  // namespace
