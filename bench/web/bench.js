@@ -1,22 +1,27 @@
 // The browser bench of the web build (a bench, not a test):
 //   bash scripts/test-web.sh builds the site; then
 //   node bench/web/bench.js [build-web/site]
-// It re-runs itself pinned to two cores (taskset -c 0,1), opens the app in
+// It re-runs itself pinned to two cores (taskset -c 0,1, or the cores in
+// ROTASELECT_BENCH_CORES, e.g. 10,11), opens the app in
 // headless Chromium at 768 x 1024 CSS pixels at 2x (a 1536 x 2048 canvas, so
 // the wheel is about 1100 pixels across), drives it as a user would (types
 // the count, OK, Start, a drag) and prints one table: frame intervals and
-// main-thread work per frame while a wheel of 8, 100 and 999 options spins;
-// the same for the limit (one rotated 1100-pixel picture drawn per frame on a
-// bare canvas) as a ratio; time and bytes to the first interactive home
-// view; the page's memory at 999 options.
+// main-thread work and GPU-process time per frame while a wheel of 8, 100
+// and 999 options spins; the same for three limits drawn in the same run
+// (one rotated 1100-pixel picture a frame on a bare 2D canvas; on WebGL a
+// full-frame picture copied and the rotated picture over it; on WebGL with a
+// kept drawing buffer only the wheel's square redrawn), as ratios to the
+// full-frame WebGL one; time and bytes to the first interactive home view;
+// the page's memory at 999 options.
 'use strict';
 const path = require('path');
 const fs = require('fs');
 const net = require('net');
 const { spawn, spawnSync } = require('child_process');
 
+const cores = process.env.ROTASELECT_BENCH_CORES || '0,1';
 if (!process.env.ROTASELECT_BENCH_PINNED) {
-  const r = spawnSync('taskset', ['-c', '0,1', process.execPath, __filename, ...process.argv.slice(2)], {
+  const r = spawnSync('taskset', ['-c', cores, process.execPath, __filename, ...process.argv.slice(2)], {
     stdio: 'inherit', env: { ...process.env, ROTASELECT_BENCH_PINNED: '1' },
   });
   process.exit(r.status === null ? 1 : r.status);
@@ -88,6 +93,79 @@ let a = 0;
 (function frame() {
   a += 0.05; g.fillStyle = '#e9efe1'; g.fillRect(0, 0, 1536, 2048);
   g.save(); g.translate(768, 1100); g.rotate(a); g.drawImage(w, -550, -550); g.restore();
+  requestAnimationFrame(frame);
+})();
+</script>`;
+
+// The same on WebGL as the app draws: each frame a full-frame opaque
+// picture (what lies under the wheel) copied without blending, then the
+// rotated wheel picture blended over it. With `kept` the canvas keeps its
+// drawing buffer (preserveDrawingBuffer) and only the wheel's square is
+// redrawn, under a scissor.
+const glLimitPage = (kept) => `<!doctype html><body style="margin:0"><canvas id=c width=1536 height=2048
+ style="width:768px;height:1024px"></canvas><script>
+const kept = ${kept};
+const c = document.getElementById('c');
+const gl = c.getContext('webgl2', { alpha: false, depth: false, stencil: false, antialias: false,
+  premultipliedAlpha: true, preserveDrawingBuffer: kept });
+const w = new OffscreenCanvas(1100, 1100), wg = w.getContext('2d');
+for (let i = 0; i < 999; ++i) {
+  wg.beginPath(); wg.moveTo(550, 550); wg.arc(550, 550, 550, i / 999 * 6.2832, (i + 1) / 999 * 6.2832);
+  wg.fillStyle = 'hsl(' + (i * 37 % 360) + ',60%,70%)'; wg.fill();
+}
+const b = new OffscreenCanvas(1536, 2048), bg = b.getContext('2d');
+const grad = bg.createLinearGradient(0, 0, 1536, 2048);
+grad.addColorStop(0, '#e9efe1'); grad.addColorStop(1, '#6a8f7a');
+bg.fillStyle = grad; bg.fillRect(0, 0, 1536, 2048);
+function texture(source) {
+  const t = gl.createTexture();
+  gl.bindTexture(gl.TEXTURE_2D, t);
+  gl.pixelStorei(gl.UNPACK_PREMULTIPLY_ALPHA_WEBGL, true);
+  gl.texImage2D(gl.TEXTURE_2D, 0, gl.RGBA, gl.RGBA, gl.UNSIGNED_BYTE, source);
+  gl.texParameteri(gl.TEXTURE_2D, gl.TEXTURE_MIN_FILTER, gl.LINEAR);
+  gl.texParameteri(gl.TEXTURE_2D, gl.TEXTURE_MAG_FILTER, gl.LINEAR);
+  gl.texParameteri(gl.TEXTURE_2D, gl.TEXTURE_WRAP_S, gl.CLAMP_TO_EDGE);
+  gl.texParameteri(gl.TEXTURE_2D, gl.TEXTURE_WRAP_T, gl.CLAMP_TO_EDGE);
+  return t;
+}
+const wheel = texture(w), back = texture(b);
+function shader(kind, src) { const s = gl.createShader(kind); gl.shaderSource(s, src); gl.compileShader(s); return s; }
+const prog = gl.createProgram();
+gl.attachShader(prog, shader(gl.VERTEX_SHADER,
+  'attribute vec2 p; attribute vec2 t; uniform vec4 u; varying vec2 v;' +
+  'void main() { gl_Position = vec4(p * u.xy + u.zw, 0.0, 1.0); v = t; }'));
+gl.attachShader(prog, shader(gl.FRAGMENT_SHADER,
+  'precision mediump float; uniform sampler2D s; varying vec2 v; void main() { gl_FragColor = texture2D(s, v); }'));
+gl.bindAttribLocation(prog, 0, 'p'); gl.bindAttribLocation(prog, 1, 't');
+gl.linkProgram(prog); gl.useProgram(prog);
+gl.uniform4f(gl.getUniformLocation(prog, 'u'), 2 / 1536, -2 / 2048, -1, 1);
+const buf = gl.createBuffer();
+gl.bindBuffer(gl.ARRAY_BUFFER, buf);
+gl.enableVertexAttribArray(0); gl.enableVertexAttribArray(1);
+gl.vertexAttribPointer(0, 2, gl.FLOAT, false, 16, 0); gl.vertexAttribPointer(1, 2, gl.FLOAT, false, 16, 8);
+gl.blendFunc(gl.ONE, gl.ONE_MINUS_SRC_ALPHA);
+function quad(t, corners) {
+  const uv = [[0, 0], [1, 0], [0, 1], [1, 1]];
+  gl.bufferData(gl.ARRAY_BUFFER, new Float32Array(corners.flatMap((q, i) => [...q, ...uv[i]])), gl.DYNAMIC_DRAW);
+  gl.bindTexture(gl.TEXTURE_2D, t);
+  gl.drawArrays(gl.TRIANGLE_STRIP, 0, 4);
+}
+// The wheel's turned square stays inside this box (its circumscribed one).
+const box = [768 - 778, 1100 - 778, 1556, 1556];
+let a = 0, first = true;
+(function frame() {
+  a += 0.05;
+  if (kept && !first) {
+    gl.enable(gl.SCISSOR_TEST);
+    gl.scissor(box[0], 2048 - (box[1] + box[3]), box[2], box[3]);
+  }
+  first = false;
+  gl.disable(gl.BLEND);
+  quad(back, [[0, 0], [1536, 0], [0, 2048], [1536, 2048]]);
+  gl.enable(gl.BLEND);
+  const cs = Math.cos(a) * 550, sn = Math.sin(a) * 550;
+  const at = (x, y) => [768 + x * cs - y * sn, 1100 + x * sn + y * cs];
+  quad(wheel, [at(-1, -1), at(1, -1), at(-1, 1), at(1, 1)]);
   requestAnimationFrame(frame);
 })();
 </script>`;
@@ -165,27 +243,33 @@ async function main() {
     for (const n of [8, 100, 999]) results[n] = await spinRun(browser, server.url, n);
     await server.close();
 
-    const limitContext = await browser.newContext(view);
-    const limit = await limitContext.newPage();
-    await limit.setContent(limitPage);
-    const limitCdp = await limitContext.newCDPSession(limit);
-    await limitCdp.send('Performance.enable');
-    const bare = await measureFrames(limit, limitCdp, sampleFrames);
-    await limitContext.close();
+    const limitRun = async (html) => {
+      const limitContext = await browser.newContext(view);
+      const limit = await limitContext.newPage();
+      await limit.setContent(html);
+      const limitCdp = await limitContext.newCDPSession(limit);
+      await limitCdp.send('Performance.enable');
+      const measured = await measureFrames(limit, limitCdp, sampleFrames);
+      await limitContext.close();
+      return measured;
+    };
+    const bare = await limitRun(limitPage);
+    const glCopy = await limitRun(glLimitPage(false));
+    const glKept = await limitRun(glLimitPage(true));
 
-    rows.push(['what', 'fps', 'p50 ms', 'p95 ms', 'max ms', '>50 ms', 'main ms/frame', 'script ms/frame', 'gpu ms/frame', 'main x limit']);
-    for (const n of [8, 100, 999]) {
-      const s = results[n].spinning;
-      rows.push([`spin, ${n} options`, fmt(s.fps), fmt(s.p50), fmt(s.p95), fmt(s.max), String(s.over50),
-        fmt(s.taskMs, 2), fmt(s.scriptMs, 2), fmt(s.gpuMs, 1), fmt(s.taskMs / bare.taskMs, 2)]);
-    }
-    const i999 = results[999].idle;
-    rows.push(['draw view still, 999', fmt(i999.fps), fmt(i999.p50), fmt(i999.p95), fmt(i999.max), String(i999.over50),
-      fmt(i999.taskMs, 2), fmt(i999.scriptMs, 2), fmt(i999.gpuMs, 1), '-']);
-    rows.push(['limit: bare canvas', fmt(bare.fps), fmt(bare.p50), fmt(bare.p95), fmt(bare.max), String(bare.over50),
-      fmt(bare.taskMs, 2), fmt(bare.scriptMs, 2), fmt(bare.gpuMs, 1), '1.00']);
+    // Ratios to the WebGL limit that copies a full-frame picture, the
+    // work a composed spin frame cannot avoid.
+    rows.push(['what', 'fps', 'p50 ms', 'p95 ms', 'max ms', '>50 ms', 'main ms/frame', 'script ms/frame', 'gpu ms/frame',
+      'fps x limit', 'gpu x limit']);
+    const row = (name, s) => [name, fmt(s.fps), fmt(s.p50), fmt(s.p95), fmt(s.max), String(s.over50),
+      fmt(s.taskMs, 2), fmt(s.scriptMs, 2), fmt(s.gpuMs, 1), fmt(s.fps / glCopy.fps, 2), fmt(s.gpuMs / glCopy.gpuMs, 2)];
+    for (const n of [8, 100, 999]) rows.push(row(`spin, ${n} options`, results[n].spinning));
+    rows.push(row('draw view before the spin, 999 (hint sways)', results[999].idle));
+    rows.push(row('limit: bare 2D canvas, rotated picture', bare));
+    rows.push(row('limit: WebGL, full-frame copy + rotated picture', glCopy));
+    rows.push(row('limit: WebGL kept frame, its square redrawn', glKept));
     const widths = rows[0].map((_, c) => Math.max(...rows.map((r) => r[c].length)));
-    console.log(`\nRotaselect web bench (headless Chromium, taskset -c 0,1, 768x1024 @2x, ${sampleFrames} frames a run)`);
+    console.log(`\nRotaselect web bench (headless Chromium, taskset -c ${cores}, 768x1024 @2x, ${sampleFrames} frames a run)`);
     for (const r of rows) console.log(r.map((v, c) => (c === 0 ? v.padEnd(widths[c]) : v.padStart(widths[c]))).join('  '));
     const m = results[999].memory;
     console.log(`\nfirst interactive home view: ${fmt(load.ms, 0)} ms after navigation, ${fmt(load.bytes / 1048576, 2)} MB transferred (limit 3 MB: ${fmt(load.bytes / (3 * 1048576), 2)}x)`);

@@ -189,6 +189,48 @@ class App {
     await this.drag(path);
   }
 
+  // Stops the app's frames, takes what the page shows, has the app draw the
+  // same moment again from scratch and takes that: { composed (the shown
+  // frame was composed over the kept layer), differing (pixels that differ
+  // between the two) }. The frames go on afterwards. WEB_FRAME_PNG_DIR=dir
+  // keeps both pictures (shown.png, whole.png) to look at.
+  async composedAgainstWhole() {
+    const shot = () => this.page.screenshot({ type: 'png' });
+    const presented = () => this.page.evaluate(() => new Promise((resolve) => {
+      requestAnimationFrame(() => requestAnimationFrame(resolve));
+    }));
+    await this.page.evaluate(() => Module.pauseMainLoop());
+    try {
+      await presented();
+      const shown = await shot();
+      const composed = await this.page.evaluate(() => Module._kite_web_redraw_whole() === 1);
+      await presented();
+      const whole = await shot();
+      if (process.env.WEB_FRAME_PNG_DIR) {
+        require('fs').writeFileSync(`${process.env.WEB_FRAME_PNG_DIR}/shown.png`, shown);
+        require('fs').writeFileSync(`${process.env.WEB_FRAME_PNG_DIR}/whole.png`, whole);
+      }
+      const differing = shown.equals(whole) ? 0 : await this.page.evaluate(async ([a, b]) => {
+        const pixels = async (b64) => {
+          const img = await createImageBitmap(await (await fetch(`data:image/png;base64,${b64}`)).blob());
+          const g = new OffscreenCanvas(img.width, img.height).getContext('2d');
+          g.drawImage(img, 0, 0);
+          return g.getImageData(0, 0, img.width, img.height).data;
+        };
+        const [pa, pb] = [await pixels(a), await pixels(b)];
+        if (pa.length !== pb.length) return -1;
+        let n = 0;
+        for (let i = 0; i < pa.length; i += 4) {
+          if (pa[i] !== pb[i] || pa[i + 1] !== pb[i + 1] || pa[i + 2] !== pb[i + 2]) ++n;
+        }
+        return n;
+      }, [shown.toString('base64'), whole.toString('base64')]);
+      return { composed, differing };
+    } finally {
+      await this.page.evaluate(() => Module.resumeMainLoop());
+    }
+  }
+
   // The page's <input> that the app puts over the field being edited.
   async editedInput() {
     await this.page.waitForFunction(() => {

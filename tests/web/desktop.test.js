@@ -35,6 +35,12 @@ const cases = [
     mark = app.log.mark();
     await app.spin();
     const predicted = (await app.log.waitFor('Title OK:', { from: mark })).slice('Title OK:'.length);
+    // Mid-spin the page shows a frame composed over the kept layer, redrawn
+    // only where it changed: the same as that moment drawn from scratch.
+    await app.frames(6);
+    const frame = await app.composedAgainstWhole();
+    expect(frame.composed, 'the spin frame was composed over the kept layer');
+    expect(frame.differing === 0, `the shown spin frame equals it drawn from scratch (${frame.differing} pixels differ)`);
     const shown = (await app.log.waitFor('result:', { from: mark, timeout: 90000 })).slice('result:'.length);
     expect(predicted === shown, `the result "${shown}" is the predicted option "${predicted}"`);
     expect(titles.includes(shown), `the result "${shown}" is one of the typed titles`);

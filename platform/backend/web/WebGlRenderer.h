@@ -50,9 +50,10 @@ private:
 // per run of the same texture, when the texture, the target or the clip
 // changes, and at present.
 //
-// The canvas keeps no drawing buffer between frames (preserveDrawingBuffer
-// off, the cheap way), so readPixels gives the frame only when called in the
-// same task as the drawing, as the headless harness and tests do.
+// The canvas keeps its drawing buffer between frames (preserveDrawingBuffer),
+// so the director composes a spin frame over what the last frame left and
+// redraws only what changed (the browser still shows the whole canvas), and
+// readPixels gives the last frame at any time.
 class WebGlRenderer : public Renderer {
 public:
     // Null when the canvas has no WebGL of either version.
@@ -80,6 +81,10 @@ public:
     void pushClip(const Rect& pixels) override;
     void popClip() override;
     void present() override;
+    void drawOpaque(Texture* texture, const Rect& pixels) override;
+    // The canvas keeps its drawing buffer between frames.
+    bool keepsFrame() const override { return true; }
+    void presentRegion(const Rect& pixels) override;
     bool readPixels(std::vector<std::uint32_t>& rgba, int& width, int& height) override;
 
     // A texture is going away: what is queued with it is drawn first.

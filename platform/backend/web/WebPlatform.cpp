@@ -410,4 +410,15 @@ EMSCRIPTEN_KEEPALIVE void kite_web_input_left()
 {
     if (kite::current) kite::current->inputLeft();
 }
+// Draws the frame again from scratch without moving the clock, and says
+// whether the frame it replaces was composed over the kept layer: the
+// browser tests pause the main loop mid-spin and compare the two.
+EMSCRIPTEN_KEEPALIVE int kite_web_redraw_whole()
+{
+    kite::Director* director = kite::Director::getInstance();
+    const bool composed = director->isFrameComposed();
+    director->requestRedraw();
+    director->drawFrame(0);
+    return composed ? 1 : 0;
+}
 }

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "GfxComposition.h"
 #include "GfxScenes.h"
 #include "backend/headless/MemoryDevice.h"
 #include "backend/web/WebFontRasterizer.h"
@@ -48,6 +49,22 @@ EM_JS(void, gfx_report,
 EM_JS(void, gfx_whenFontsReady, (), {
     document.fonts.ready.then(function() { _gfx_render(); });
 });
+
+EM_JS(void, gfx_reportComposition,
+      (const char* name, int composed, int composedLater, int layerDraws, int differing, int differingLater,
+       int keepsFrame),
+      {
+          window.gfxComposition = window.gfxComposition || [];
+          window.gfxComposition.push({
+              name : UTF8ToString(name),
+              composed : composed !== 0,
+              composedLater : composedLater !== 0,
+              layerDraws : layerDraws,
+              differing : differing,
+              differingLater : differingLater,
+              keepsFrame : keepsFrame !== 0
+          });
+      });
 
 EM_JS(void, gfx_done, (), { window.gfxDone = true; });
 
@@ -103,6 +120,11 @@ extern "C" EMSCRIPTEN_KEEPALIVE void gfx_render()
             bytes.push_back(static_cast<unsigned char>(p));
         }
         gfx_report(r.name.c_str(), bytes.data(), r.width, r.height, lines.c_str(), browserDrawsAllFaces());
+    });
+    gfxscenes::checkComposition([](const gfxscenes::CompositionResult& r) {
+        gfx_reportComposition(r.name.c_str(), r.composed, r.composedLater, static_cast<int>(r.layerDraws),
+                              static_cast<int>(r.differing), static_cast<int>(r.differingLater),
+                              r.keepsFrame);
     });
     gfx_done();
 }

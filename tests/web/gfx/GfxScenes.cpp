@@ -27,27 +27,6 @@ kite::Sprite* sprite(kite::Node* parent, const char* file, Vec2 at)
     return s;
 }
 
-kite::Layer* wheel(int count, float radius)
-{
-    kite::Layer* layer = kite::Layer::create();
-    layer->setAnchorPoint({0, 0});
-    const float step = 360.0f / static_cast<float>(count);
-    for (int i = 0; i < count; ++i) {
-        std::vector<Vec2> points{{0, 0}};
-        for (int s = 0; s <= 16; ++s) {
-            const float a =
-                (step * static_cast<float>(i) + step * static_cast<float>(s) / 16.0f) * 3.14159265f / 180;
-            points.push_back({radius * std::cos(a), radius * std::sin(a)});
-        }
-        const kite::Color4F colour = i % 3 == 0   ? kite::Color4F(0.9f, 0.2f, 0.2f, 1)
-                                     : i % 3 == 1 ? kite::Color4F(0.2f, 0.8f, 0.3f, 1)
-                                                  : kite::Color4F(0.2f, 0.3f, 0.9f, 1);
-        kite::DrawNode* wedge = kite::DrawNode::create();
-        wedge->drawPolygon(points.data(), static_cast<int>(points.size()), colour, 0, colour);
-        layer->addChild(wedge);
-    }
-    return layer;
-}
 
 kite::Label* label(kite::Node* parent, const std::string& name, const std::string& text, const char* font,
                    float size, float wrap, Vec2 at, kite::Color3B colour)
@@ -220,6 +199,28 @@ void collectLines(kite::Node* node, std::vector<std::string>& out)
 }
 
 }  // namespace
+
+kite::Layer* wheel(int count, float radius)
+{
+    kite::Layer* layer = kite::Layer::create();
+    layer->setAnchorPoint({0, 0});
+    const float step = 360.0f / static_cast<float>(count);
+    for (int i = 0; i < count; ++i) {
+        std::vector<Vec2> points{{0, 0}};
+        for (int s = 0; s <= 16; ++s) {
+            const float a =
+                (step * static_cast<float>(i) + step * static_cast<float>(s) / 16.0f) * 3.14159265f / 180;
+            points.push_back({radius * std::cos(a), radius * std::sin(a)});
+        }
+        const kite::Color4F colour = i % 3 == 0   ? kite::Color4F(0.9f, 0.2f, 0.2f, 1)
+                                     : i % 3 == 1 ? kite::Color4F(0.2f, 0.8f, 0.3f, 1)
+                                                  : kite::Color4F(0.2f, 0.3f, 0.9f, 1);
+        kite::DrawNode* wedge = kite::DrawNode::create();
+        wedge->drawPolygon(points.data(), static_cast<int>(points.size()), colour, 0, colour);
+        layer->addChild(wedge);
+    }
+    return layer;
+}
 
 std::string linesJson(const Result& result)
 {

@@ -4,6 +4,10 @@
 #include <string>
 #include <vector>
 
+namespace kite {
+class Layer;
+}
+
 // Scenes drawn by both the desktop's headless renderer and the browser's
 // WebGL renderer, to compare their pixels: everything the renderer does
 // that a screen of the app relies on.
@@ -15,6 +19,9 @@ struct Result {
     std::vector<std::uint32_t> pixels;  // 0xRRGGBBAA, rows top first
     std::vector<std::string> lines;     // the labels' lines, "label: line" each
 };
+
+// A disc of `count` wedges in three colours around the layer's origin.
+kite::Layer* wheel(int count, float radius);
 
 // The labels' lines as a JSON array of strings.
 std::string linesJson(const Result& result);

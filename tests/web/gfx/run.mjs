@@ -125,6 +125,24 @@ for (const version of [2, 1]) {
         }
       }
     }
+    // Frames of a spin composed over the kept layer (only what changed
+    // redrawn where the canvas keeps its frame) equal the same frames drawn
+    // directly, pixel for pixel, and the layer is drawn once for the spin.
+    const composition = await page.evaluate(() => window.gfxComposition || []);
+    if (composition.length === 0) {
+      console.log(`FAIL WebGL ${version}: no composition checks were run`);
+      failed = true;
+    }
+    for (const c of composition) {
+      const problems = [];
+      if (!c.composed || !c.composedLater) problems.push('the frame was drawn directly, not composed');
+      if (c.layerDraws !== 1) problems.push(`the layer was drawn ${c.layerDraws} times in four frames, not once`);
+      if (c.differing !== 0) problems.push(`${c.differing} pixels differ from the frame drawn directly`);
+      if (c.differingLater !== 0) problems.push(`${c.differingLater} pixels differ three frames later`);
+      const how = c.keepsFrame ? 'kept frame' : 'full copy';
+      console.log(`${problems.length ? 'FAIL' : 'ok  '} WebGL ${version} composed spin frame, ${c.name} (${how})${problems.length ? ': ' + problems.join('; ') : ''}`);
+      failed = failed || problems.length > 0;
+    }
     if (failed) console.log('browser console:\n  ' + consoleLines.join('\n  '));
   } finally {
     await browser.close();
