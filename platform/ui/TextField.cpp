@@ -18,6 +18,7 @@
 #include "input/Touch.h"
 #include "render/Renderer.h"
 #include "render/Utf8.h"
+#include "render/WordBreaks.h"
 #include "render/Bidi.h"
 #include "render/Graphemes.h"
 #include "scene/DrawNode.h"
@@ -776,6 +777,7 @@ bool TextField::handleKey(KeyCode key, KeyModifiers modifiers)
     const bool shift = holds(modifiers, KeyModifiers::Shift);
     if (holds(modifiers, KeyModifiers::Ctrl) && key >= KeyCode::A && key <= KeyCode::Z)
         return handleShortcut(key, shift);
+    const bool ctrl = holds(modifiers, KeyModifiers::Ctrl);
     const bool composing = !impl->composition.empty();
     const int length = countChars(text);
     switch (key) {
@@ -798,26 +800,28 @@ bool TextField::handleKey(KeyCode key, KeyModifiers modifiers)
             return false;
         case KeyCode::Backspace:
         case KeyCode::Delete:
+            // With Ctrl a whole word goes.
             if (composing) return true;
             if (hasSelection()) {
                 removeRange(getSelectionStart(), getSelectionEnd());
             } else if (key == KeyCode::Backspace && caret > 0) {
-                removeRange(clusterBoundary(caret, false), caret);
+                removeRange(ctrl ? wordBoundary(caret, false) : clusterBoundary(caret, false), caret);
             } else if (key == KeyCode::Delete && caret < length) {
-                removeRange(caret, clusterBoundary(caret, true));
+                removeRange(caret, ctrl ? wordBoundary(caret, true) : clusterBoundary(caret, true));
             }
             return true;
         case KeyCode::Left:
         case KeyCode::Right:
             if (composing) return true;
             // Without Shift an arrow first drops the selection at its end.
-            if (hasSelection() && !shift) {
+            if (hasSelection() && !shift && !ctrl) {
                 moveCaret(key == KeyCode::Left ? getSelectionStart() : getSelectionEnd(), false);
             } else {
                 // Arrows move the way they point: in a right-to-left title
-                // Left goes on through the text and Right goes back.
+                // Left goes on through the text and Right goes back. With
+                // Ctrl they go a word at a time.
                 const bool forward = (key == KeyCode::Right) != startsRightToLeft(text);
-                moveCaret(clusterBoundary(caret, forward), shift);
+                moveCaret(ctrl ? wordBoundary(caret, forward) : clusterBoundary(caret, forward), shift);
             }
             return true;
         case KeyCode::Home:
@@ -839,6 +843,37 @@ int TextField::clusterBoundary(int fromChar, bool forward) const
     const std::u32string chars = decodeUtf8(text);
     const auto from = static_cast<std::size_t>(std::max(0, fromChar));
     return static_cast<int>(forward ? nextClusterBoundary(chars, from) : previousClusterBoundary(chars, from));
+}
+
+int TextField::wordBoundary(int fromChar, bool forward) const
+{
+    // Past what is no word (spaces, punctuation), then to the word's other
+    // end; in Thai and the like a word ends where the dictionary says.
+    const std::u32string chars = decodeUtf8(text);
+    const int length = static_cast<int>(chars.size());
+    const std::vector<std::size_t> starts = dictionaryWordStarts(chars);
+    auto inWord = [&](int i) {
+        const char32_t c = chars[static_cast<std::size_t>(i)];
+        return c >= 0x80 || (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_';
+    };
+    auto startsWord = [&](int i) {
+        return std::binary_search(starts.begin(), starts.end(), static_cast<std::size_t>(i));
+    };
+    int i = std::clamp(fromChar, 0, length);
+    if (forward) {
+        while (i < length && !inWord(i)) ++i;
+        while (i < length && inWord(i)) {
+            ++i;
+            if (startsWord(i)) break;
+        }
+    } else {
+        while (i > 0 && !inWord(i - 1)) --i;
+        while (i > 0 && inWord(i - 1)) {
+            --i;
+            if (startsWord(i)) break;
+        }
+    }
+    return i;
 }
 
 int TextField::charAt(float localX) const

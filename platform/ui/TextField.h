@@ -161,6 +161,9 @@ private:
     void undo(bool redo);
     // The next (or previous) boundary of a user-perceived character.
     int clusterBoundary(int fromChar, bool forward) const;
+    // The next (or previous) end of a word, for Ctrl with the arrows,
+    // Backspace and Delete.
+    int wordBoundary(int fromChar, bool forward) const;
     int charAt(float localX) const;
     void placeCaretAt(float localX);
     void selectWordAt(int charIndex);

@@ -289,6 +289,7 @@ TEST_F(TextFieldTest, SelectionClipboardAndUndoFollowTheDesktopKeys)
         const char* selected;
         const char* clipboardAfter;
         int maxLength = 0;
+        const char* start = "hello world";
     };
     const std::vector<Case> cases = {
         {"shift+left selects back", {{KeyCode::Left, shift}, {KeyCode::Left, shift}}, "hello world", "ld", "clip"},
@@ -318,11 +319,25 @@ TEST_F(TextFieldTest, SelectionClipboardAndUndoFollowTheDesktopKeys)
         {"undo brings the selection back", {{KeyCode::A, ctrl}, {KeyCode::Backspace}, {KeyCode::Z, ctrl}},
          "hello world", "hello world", "clip"},
         {"ctrl+y redoes", {{KeyCode::Backspace}, {KeyCode::Z, ctrl}, {KeyCode::Y, ctrl}}, "hello worl", "", "clip"},
+        {"ctrl+left goes to the word's start", {{KeyCode::Left, ctrl}, {KeyCode::None, {}, ">"}}, "hello >world", "",
+         "clip"},
+        {"ctrl+left past spaces to the word before",
+         {{KeyCode::Left, ctrl}, {KeyCode::Left, ctrl}, {KeyCode::None, {}, ">"}}, ">hello,  world", "", "clip", 0,
+         "hello,  world"},
+        {"ctrl+right goes to the word's end", {{KeyCode::Home}, {KeyCode::Right, ctrl}, {KeyCode::None, {}, ">"}},
+         "hello> world", "", "clip"},
+        {"ctrl+shift+left selects the word", {{KeyCode::Left, ctrl | shift}}, "hello world", "world", "clip"},
+        {"ctrl+backspace deletes the word before", {{KeyCode::Backspace, ctrl}}, "hello ", "", "clip"},
+        {"ctrl+delete deletes the word after", {{KeyCode::Home}, {KeyCode::Delete, ctrl}}, " world", "", "clip"},
+        {"ctrl+left stops between Thai words", {{KeyCode::Left, ctrl}, {KeyCode::None, {}, ">"}}, "สวัสดี>ครับ",
+         "", "clip", 0, "สวัสดีครับ"},
+        {"ctrl+right stops between Thai words", {{KeyCode::Home}, {KeyCode::Right, ctrl}, {KeyCode::None, {}, ">"}},
+         "สวัสดี>ครับ", "", "clip", 0, "สวัสดีครับ"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         field->setMaxLength(c.maxLength);
-        field->setText("hello world");
+        field->setText(c.start);
         harness.setClipboard("clip");
         field->openKeyboard();
         for (const Input& in : c.inputs) {
