@@ -24,6 +24,7 @@
 #include "AppDelegate.h"
 #include "BenchDirectory.h"
 #include "HomeScene.h"
+#include "RunningHomeScene.h"
 #include "Wheel.h"
 #include "audio/AudioEngine.h"
 #include "backend/sdl/SdlBackend.h"
@@ -54,16 +55,6 @@ Figures summarise(std::vector<double> busy, double seconds)
     f.p95 = busy[std::min(busy.size() - 1, busy.size() * 95 / 100)];
     f.fps = static_cast<double>(busy.size()) / seconds;
     return f;
-}
-
-HomeScene* homeScene()
-{
-    kite::Scene* running = kite::Director::getInstance()->getRunningScene();
-    if (!running) return nullptr;
-    for (kite::Node* child : running->getChildren()) {
-        if (auto* home = dynamic_cast<HomeScene*>(child)) return home;
-    }
-    return nullptr;
 }
 
 // Runs frames of the app as its loop would for `seconds`, timing each.
@@ -97,7 +88,7 @@ bool measureApp(int count, Figures& out)
     AppDelegate app;
     if (!app.start()) return false;
     runFrames(app, 0.3);
-    HomeScene* scene = homeScene();
+    HomeScene* scene = runningHomeScene();
     if (!scene || scene->getCurrentView() != HomeScene::enterTitleView) return false;
     scene->showDrawView();
     runFrames(app, 1.0);

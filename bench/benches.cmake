@@ -14,3 +14,5 @@ kite_add_bench(startup_bench SOURCES bench/StartupBench.cpp LIBS kite_platform)
 add_dependencies(startup_bench first_frame_probe)
 # The real app's spin frames in a window against the machine's limit.
 kite_add_bench(spin_frame_bench SOURCES bench/SpinFrameBench.cpp LIBS app kite_sdl)
+# Resident memory of the app's draw view in a window against a bare window.
+kite_add_bench(memory_bench SOURCES bench/MemoryBench.cpp LIBS app kite_sdl PkgConfig::SDL2)

@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
 # Every benchmark, one table: builds the Release benchmarks into
 # build-bench/, runs each Google Benchmark program (ROTASELECT_BENCH_DIR for
-# the ones that write), then startup_bench and spin_frame_bench in a real
-# window (a display, or Xvfb to start one; startup_bench also offscreen),
-# spin_frame_bench at both sizes with both renderers, and prints one table of
-# figures; a row measured against a limit or a peer in the same run shows the
-# ratio.
+# the ones that write), then startup_bench, spin_frame_bench and memory_bench
+# in a real window (a display, or Xvfb to start one; startup_bench also
+# offscreen), spin_frame_bench and memory_bench at both sizes with both
+# renderers, and prints one table of figures; a row measured against a limit
+# or a peer in the same run shows the ratio.
 #   bash bench/run-all.sh [--quick]      (--quick: shorter runs)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -45,6 +45,8 @@ if [ -n "${DISPLAY:-}" ]; then
         >"$out/spin-$r-$size.txt" 2>/dev/null || echo "bench: spin_frame_bench $r $size failed" >&2
     done
   done
+  echo "bench: memory_bench" >&2
+  build-bench/memory_bench >"$out/memory.txt" 2>/dev/null || echo "bench: memory_bench failed" >&2
 fi
 
 node - "$out" <<'JS'
@@ -72,6 +74,11 @@ for (const file of fs.readdirSync(dir).sort()) {
       const peer = b.name.includes('cached:1') ? byName.get(b.name.replace('cached:1', 'cached:0')) : null;
       rows.push([file.replace('.json', ''), b.name, `${b.real_time.toFixed(3)} ${b.time_unit}`,
                  peer ? `${(b.real_time / peer.real_time).toFixed(2)} of uncached` : '']);
+    }
+  } else if (file === 'memory.txt') {
+    for (const line of fs.readFileSync(full, 'utf8').split('\n')) {
+      const m = line.match(/^(opengl|software)\s+(\d+x\d+)\s+(\w+)\s+([\d.]+)\s+([\d.]+)\s+[\d.]+\s+[\d.]+\s+([\d.]+)\s+[-\d.]+\s+(\d+)\s+([\d.]+)/);
+      if (m) rows.push(['memory_bench', `${m[1]} ${m[2]} ${m[3]}`, `${m[4]} MB (peak ${m[5]}, bare window ${m[6]})`, `${m[8]} of ${m[7]} MB`]);
     }
   } else {
     const lines = fs.readFileSync(full, 'utf8').split('\n');

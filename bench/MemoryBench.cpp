@@ -1,0 +1,291 @@
+// Resident memory of the real app showing a 999-option wheel in a real
+// window, against a bare SDL window of the same renderer and size measured
+// in the same run, and against the goal (100 MB with the software
+// renderer, 150 MB with OpenGL).
+//
+//   memory_bench [--runs N] [WxH...] [opengl|software...]
+//                (default: 3 runs, 1536x2048 and 768x1024, both renderers)
+//
+// Each case is a fresh process (this program again, as a probe), so what
+// one case leaves behind never counts in the next. The app probe starts on
+// 999 remembered titles, opens the draw view and spins the wheel; it reads
+// VmRSS (resident now) and VmHWM (the most it was resident) from
+// /proc/self/status with the view shown, during the spin and after it
+// (ROTASELECT_MEMORY_SMAPS=DIR keeps a copy of /proc/self/smaps there). The
+// bare probe opens an SDL window with the same renderer, presents one
+// cleared frame and reads the same. Figures are the median over the runs.
+// The window is SDL's (DISPLAY, else the offscreen driver); the software
+// renderer runs with SDL_FRAMEBUFFER_ACCELERATION=0, as the app is run.
+#include <SDL.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "AppDelegate.h"
+#include "BenchDirectory.h"
+#include "HomeScene.h"
+#include "RunningHomeScene.h"
+#include "Wheel.h"
+#include "audio/AudioEngine.h"
+#include "backend/sdl/SdlBackend.h"
+#include "core/Log.h"
+#include "render/TextureCache.h"
+#include "scene/Scene.h"
+#include "store/KeyValueStore.h"
+#include "system/Director.h"
+#include "system/Platform.h"
+
+extern char** environ;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr int titleCount = 999;
+
+// Kilobytes of a line of /proc/self/status ("VmRSS:   123 kB").
+long statusKilobytes(const char* key)
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    const std::size_t length = std::strlen(key);
+    while (std::getline(status, line)) {
+        if (line.compare(0, length, key) == 0 && line.size() > length && line[length] == ':')
+            return std::strtol(line.c_str() + length + 1, nullptr, 10);
+    }
+    return -1;
+}
+
+// One probe's line: stage, resident, its peak, anonymous and file-backed
+// resident kilobytes.
+void report(const char* stage)
+{
+    std::printf("%s %ld %ld %ld %ld\n", stage, statusKilobytes("VmRSS"), statusKilobytes("VmHWM"),
+                statusKilobytes("RssAnon"), statusKilobytes("RssFile"));
+    std::fflush(stdout);
+    // A copy of the process's map for finding where the memory goes.
+    if (const char* dir = std::getenv("ROTASELECT_MEMORY_SMAPS")) {
+        std::ifstream in("/proc/self/smaps");
+        std::ofstream out(std::string(dir) + "/" + stage + ".smaps");
+        out << in.rdbuf();
+    }
+}
+
+void runFrames(kite::Application& app, double seconds)
+{
+    kite::Platform* platform = kite::Platform::get();
+    const auto end = Clock::now() + std::chrono::duration<double>(seconds);
+    while (Clock::now() < end) {
+        if (!app.step()) break;
+        platform->waitUntil(app.getNextFrameTime());
+    }
+}
+
+int probeApp()
+{
+    const std::string home = benchDirectory("memory");
+    setenv("XDG_DATA_HOME", home.c_str(), 1);
+    std::unique_ptr<kite::Platform> platform = kite::createSdlPlatform();
+    kite::Platform::set(platform.get());
+    {
+        // Remembered titles make the app open on the enter-titles view.
+        kite::KeyValueStore* store = kite::KeyValueStore::getInstance();
+        for (int i = 0; i < titleCount; ++i)
+            store->setString("title" + std::to_string(i), "Option " + std::to_string(i + 1));
+        store->setInt("numOfOptions", titleCount);
+        store->flush();
+        kite::KeyValueStore::destroyInstance();
+    }
+    int code = 1;
+    {
+        AppDelegate app;
+        if (platform->createWindow("Rotaselect", app.getSurfaceAttributes()) && app.start()) {
+            runFrames(app, 0.3);
+            HomeScene* scene = runningHomeScene();
+            if (scene && scene->getCurrentView() == HomeScene::enterTitleView) {
+                scene->showDrawView();
+                // The view settles: its entrance played, the screen still.
+                runFrames(app, 3.0);
+                report("shown");
+                if (Wheel* wheel = scene->getWheel()) {
+                    wheel->spinByKey();
+                    runFrames(app, 2.0);
+                    report("spinning");
+                    // The turn takes 7.5 s, the result a second more; then
+                    // the screen stays still long enough for what only the
+                    // spin needed to go.
+                    runFrames(app, 9.0);
+                    report("after");
+                    code = 0;
+                }
+            }
+            app.finish();
+        }
+    }
+    kite::TextureCache::getInstance()->clear();
+    kite::AudioEngine::setInstance(nullptr);
+    kite::Platform::set(nullptr);
+    std::error_code ignored;
+    std::filesystem::remove_all(home, ignored);
+    return code;
+}
+
+// The least a process showing this renderer at this size holds: SDL, the
+// renderer and one presented frame.
+int probeBare(int width, int height)
+{
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) return 1;
+    SDL_Window* window = SDL_CreateWindow("bare", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, width, height,
+                                          SDL_WINDOW_ALLOW_HIGHDPI);
+    SDL_Renderer* renderer = window ? SDL_CreateRenderer(window, -1, 0) : nullptr;
+    if (!renderer) return 1;
+    SDL_SetRenderDrawColor(renderer, 40, 40, 60, 255);
+    SDL_RenderClear(renderer);
+    SDL_RenderPresent(renderer);
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) {
+    }
+    SDL_Delay(300);
+    report("shown");
+    SDL_DestroyRenderer(renderer);
+    SDL_DestroyWindow(window);
+    SDL_Quit();
+    return 0;
+}
+
+struct Sample {
+    double rss = 0, hwm = 0, anon = 0, file = 0;  // MB
+};
+
+// Spawns this program as a probe and reads its stages.
+std::map<std::string, Sample> runProbe(const std::string& kind, const std::string& size, const std::string& driver)
+{
+    const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+    std::vector<std::string> env;
+    for (char** e = environ; *e; ++e) {
+        const std::string entry = *e;
+        if (entry.rfind("SDL_RENDER_DRIVER=", 0) == 0 || entry.rfind("SDL_FRAMEBUFFER_ACCELERATION=", 0) == 0 ||
+            entry.rfind("ROTASELECT_WINDOW_SIZE=", 0) == 0)
+            continue;
+        env.push_back(entry);
+    }
+    env.push_back("SDL_RENDER_DRIVER=" + driver);
+    env.push_back(std::string("SDL_FRAMEBUFFER_ACCELERATION=") + (driver == "software" ? "0" : "1"));
+    env.push_back("ROTASELECT_WINDOW_SIZE=" + size);
+    std::vector<char*> envp;
+    for (std::string& e : env) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    std::string selfArg = self, probeFlag = "--probe", kindArg = kind, sizeArg = size;
+    char* args[] = {selfArg.data(), probeFlag.data(), kindArg.data(), sizeArg.data(), nullptr};
+
+    std::map<std::string, Sample> stages;
+    int out[2];
+    if (pipe(out) != 0) return stages;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+    posix_spawn_file_actions_addclose(&actions, out[0]);
+    pid_t pid = 0;
+    const int spawnError = posix_spawn(&pid, self.c_str(), &actions, nullptr, args, envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    close(out[1]);
+    std::string reply;
+    char buffer[256];
+    for (ssize_t n; (n = read(out[0], buffer, sizeof buffer)) > 0;) reply.append(buffer, static_cast<std::size_t>(n));
+    close(out[0]);
+    int status = 0;
+    if (spawnError != 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return {};
+    std::istringstream lines(reply);
+    std::string stage;
+    long rss = 0, hwm = 0, anon = 0, file = 0;
+    while (lines >> stage >> rss >> hwm >> anon >> file)
+        stages[stage] = Sample{rss / 1024.0, hwm / 1024.0, anon / 1024.0, file / 1024.0};
+    return stages;
+}
+
+double median(std::vector<double> values)
+{
+    if (values.empty()) return 0;
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+Sample medianOf(const std::vector<Sample>& runs)
+{
+    Sample m;
+    auto pick = [&](double Sample::*field) {
+        std::vector<double> v;
+        for (const Sample& s : runs) v.push_back(s.*field);
+        return median(v);
+    };
+    m.rss = pick(&Sample::rss);
+    m.hwm = pick(&Sample::hwm);
+    m.anon = pick(&Sample::anon);
+    m.file = pick(&Sample::file);
+    return m;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    if (argc > 3 && std::strcmp(argv[1], "--probe") == 0) {
+        kite::setLogEcho(false);
+        int width = 0, height = 0;
+        if (std::sscanf(argv[3], "%dx%d", &width, &height) != 2) return 2;
+        return std::strcmp(argv[2], "app") == 0 ? probeApp() : probeBare(width, height);
+    }
+
+    int runs = 3;
+    std::vector<std::string> sizes, drivers;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--runs") == 0 && i + 1 < argc) runs = std::max(1, std::atoi(argv[++i]));
+        else if (std::strchr(argv[i], 'x')) sizes.push_back(argv[i]);
+        else drivers.push_back(argv[i]);
+    }
+    if (sizes.empty()) sizes = {"1536x2048", "768x1024"};
+    if (drivers.empty()) drivers = {"opengl", "software"};
+
+    std::printf("resident memory, MB (median of %d runs); app: %d remembered titles, draw view\n", runs, titleCount);
+    std::printf("%-9s %-10s %-9s %8s %8s %8s %8s %8s %8s %6s %14s\n", "renderer", "size", "stage", "app", "peak",
+                "anon", "files", "bare", "app-bare", "goal", "app / goal");
+    for (const std::string& driver : drivers) {
+        const double goal = driver == "software" ? 100 : 150;
+        for (const std::string& size : sizes) {
+            std::map<std::string, std::vector<Sample>> app;
+            std::vector<Sample> bare;
+            for (int r = 0; r < runs; ++r) {
+                for (const auto& [stage, sample] : runProbe("app", size, driver)) app[stage].push_back(sample);
+                const auto b = runProbe("bare", size, driver);
+                if (b.count("shown")) bare.push_back(b.at("shown"));
+            }
+            const Sample peer = medianOf(bare);
+            for (const char* stage : {"shown", "spinning", "after"}) {
+                if (!app.count(stage)) {
+                    std::printf("%-9s %-10s %-9s %8s\n", driver.c_str(), size.c_str(), stage, "failed");
+                    continue;
+                }
+                const Sample s = medianOf(app[stage]);
+                std::printf("%-9s %-10s %-9s %8.1f %8.1f %8.1f %8.1f %8.1f %8.1f %6.0f %14.2f\n", driver.c_str(),
+                            size.c_str(), stage, s.rss, s.hwm, s.anon, s.file, peer.rss, s.rss - peer.rss, goal,
+                            s.rss / goal);
+            }
+        }
+    }
+    return 0;
+}
