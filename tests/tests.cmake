@@ -15,6 +15,7 @@ kite_add_test(render_tests
   SOURCES tests/platform/render/RenderCacheTest.cpp
           tests/platform/render/NothingInstalledTest.cpp
           tests/platform/render/LayerCompositionTest.cpp
+          tests/platform/render/TextureReleaseTest.cpp
   LIBS kite_headless)
 # The OpenGL renderer in a real window on an X server of the test's own
 # (skipped without Xvfb). Not under the sanitizers: the GL driver is not

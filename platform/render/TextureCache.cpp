@@ -1,6 +1,7 @@
 #include "render/TextureCache.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "core/Log.h"
 #include "render/ImageDecoder.h"
@@ -25,6 +26,11 @@ float currentPixelScale()
 {
     const RenderView* view = Director::getInstance()->getRenderView();
     return view ? view->getScaleX() : 1.0f;
+}
+
+std::size_t pictureBytes(const Texture& texture)
+{
+    return static_cast<std::size_t>(texture.getPixelWidth()) * static_cast<std::size_t>(texture.getPixelHeight()) * 4;
 }
 
 }  // namespace
@@ -126,7 +132,7 @@ RefPtr<Texture> TextureCache::load(const std::string& file)
     RefPtr<Texture> texture = renderer->createTexture(held.width, held.height, held.pixels.data());
     if (!texture) return fail("could not be made into a texture");
     texture->setLogicalSize(image.width, image.height);
-    textures[file] = Entry{texture, reduction};
+    textures[file] = Entry{texture, reduction, sweeps};
     return texture;
 }
 
@@ -150,6 +156,37 @@ void TextureCache::matchPixelScale()
             entry.reduction = wanted;
         }
     }
+}
+
+void TextureCache::releaseUnused()
+{
+    ++sweeps;
+    std::vector<std::map<std::string, Entry>::iterator> unused;
+    for (auto it = textures.begin(); it != textures.end(); ++it) {
+        // The cache's own reference is the last one: nothing draws it.
+        if (it->second.texture->getReferenceCount() > 1)
+            it->second.lastUsed = sweeps;
+        else
+            unused.push_back(it);
+    }
+    std::sort(unused.begin(), unused.end(),
+              [](const auto& a, const auto& b) { return a->second.lastUsed > b->second.lastUsed; });
+    std::size_t kept = 0;
+    for (auto it : unused) {
+        const std::size_t bytes = pictureBytes(*it->second.texture);
+        if (kept + bytes <= unusedBudget) {
+            kept += bytes;
+            continue;
+        }
+        textures.erase(it);
+    }
+}
+
+std::size_t TextureCache::getHeldBytes() const
+{
+    std::size_t bytes = 0;
+    for (const auto& [file, entry] : textures) bytes += pictureBytes(*entry.texture);
+    return bytes;
 }
 
 void TextureCache::clear()

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <map>
 #include <set>
 #include <string>
@@ -19,6 +20,11 @@ struct Image;
 // (box-filtered) when loaded, which saves memory and fill rate (a software
 // GL holds 60 frames a second then). Their size stays the picture's own.
 // When the window's scale crosses one half, they are loaded again.
+//
+// A picture nothing holds any more (no sprite draws it) stays only while
+// the unused ones fit a small budget, the most recently used kept first:
+// the small pictures of a view that comes and goes open without decoding
+// again, while a large one nobody shows (another theme's background) goes.
 class TextureCache {
 public:
     static TextureCache* getInstance();
@@ -29,6 +35,14 @@ public:
     // Loads the pictures again if the window's scale now calls for another
     // reduction; the director calls it before drawing.
     void matchPixelScale();
+    // Lets go of the pictures nothing else holds beyond the budget; the
+    // director calls it before drawing and when the screen goes still.
+    void releaseUnused();
+    // Whether a picture is held, and the bytes of every held picture.
+    [[nodiscard]] bool holds(const std::string& file) const { return textures.count(file) > 0; }
+    [[nodiscard]] std::size_t getHeldBytes() const;
+    // The bytes of pictures nothing else holds that may stay.
+    static constexpr std::size_t unusedBudget = std::size_t{4} << 20;
 
     // The reduction for a picture of this size shown at this many pixels per
     // design unit: 1 or 2.
@@ -44,10 +58,12 @@ private:
     struct Entry {
         RefPtr<Texture> texture;
         int reduction = 1;
+        unsigned long lastUsed = 0;  // the sweep that last saw it in use
     };
     std::map<std::string, Entry> textures;
     std::set<std::string> failed;
     float pixelScale = 0;  // the window's scale the textures were made for
+    unsigned long sweeps = 0;
 };
 
 }  // namespace kite

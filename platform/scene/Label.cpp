@@ -709,6 +709,13 @@ void Label::rasterise(Renderer& renderer, float pixelScale)
     textureRect.origin.y = size.height + margin - textureRect.size.height;
 }
 
+void Label::releaseDrawingResources()
+{
+    texture = nullptr;
+    colorTexture = nullptr;
+    outlineTexture = nullptr;
+}
+
 bool Label::isBoxed() const
 {
     return dimensions.width > 0 || dimensions.height > 0;

@@ -114,6 +114,7 @@ public:
 
     void draw(const DrawContext& context) override;
     bool getDrawBounds(Rect& bounds) const override;
+    void releaseDrawingResources() override;
 
 protected:
     Label();

@@ -28,6 +28,7 @@ namespace {
 unsigned long nextArrival = 0;
 
 unsigned long changes = 0;
+unsigned long allCacheRedraws = 0;
 
 // The stretch of the drawing Node::visitSpan draws.
 struct Span {
@@ -227,6 +228,11 @@ void Node::setLocalZOrder(int z)
 unsigned long Node::getChangeCount()
 {
     return changes;
+}
+
+unsigned long Node::getAllRenderCacheRedraws()
+{
+    return allCacheRedraws;
 }
 
 void Node::invalidateTransform()
@@ -461,6 +467,13 @@ void Node::onExit()
     for (Node* child : children) child->onExit();
     --walking;
     running = false;
+    // Off stage nothing is drawn: what is kept only for drawing is made
+    // again if the node comes back.
+    releaseDrawingResources();
+    if (cacheTexture) {
+        cacheTexture = nullptr;
+        cacheDirty = true;
+    }
 }
 
 void Node::cleanup()
@@ -640,6 +653,14 @@ bool Node::getSubtreePixelBounds(const AffineTransform& nodeToPixels, Rect& pixe
     return any;
 }
 
+void Node::releaseDrawingResourcesBelow(Node* node)
+{
+    for (Node* child : node->children) {
+        child->releaseDrawingResources();
+        releaseDrawingResourcesBelow(child);
+    }
+}
+
 void Node::visitCached(Renderer& renderer, const AffineTransform& toPixels)
 {
     const float scale = pixelScaleOf(toPixels);
@@ -677,10 +698,12 @@ void Node::visitCached(Renderer& renderer, const AffineTransform& toPixels)
         AffineTransform toTexture{scale, 0, 0, -scale, -area.getMinX() * scale, area.getMaxY() * scale};
         visitChildren(renderer, toTexture);
         renderer.setTarget(previous);
+        releaseDrawingResourcesBelow(this);
         cacheRect = area;
         cachePixelScale = scale;
         cacheDirty = false;
         ++cacheRedraws;
+        ++allCacheRedraws;
     }
     if (!cacheTexture) return;
 

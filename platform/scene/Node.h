@@ -185,6 +185,13 @@ public:
     void markContentDirty();
     // How often the cached texture has been drawn anew (tests and benchmarks).
     unsigned long getRenderCacheRedraws() const { return cacheRedraws; }
+    // The same, over every node (the director frees memory after them).
+    static unsigned long getAllRenderCacheRedraws();
+    // Once a render cache is drawn, nothing under it is drawn again until the
+    // cache is: each node under it drops what it keeps only for drawing
+    // (textures of text), to make it again when next drawn. A wheel's 999
+    // labels would otherwise hold two textures each for nothing.
+    virtual void releaseDrawingResources() {}
 
     // Grows whenever any node anywhere changes how it looks or where it is;
     // the director skips drawing frames in which it stayed the same.
@@ -222,6 +229,7 @@ private:
     static bool outsideSpan();
     void visitChildren(Renderer& renderer, const AffineTransform& toPixels);
     void visitCached(Renderer& renderer, const AffineTransform& toPixels);
+    static void releaseDrawingResourcesBelow(Node* node);
     void collectDrawBounds(const AffineTransform& toRoot, Rect& bounds, bool& any) const;
     void collectPixelBounds(const AffineTransform& toPixels, Rect& pixels, bool& any) const;
     void detachChild(Node* child, bool cleanup);

@@ -14,6 +14,7 @@
 #include "scene/Scene.h"
 #include "scene/ColorLayer.h"
 #include "scene/Sprite.h"
+#include "system/Platform.h"
 #include "system/RenderView.h"
 
 namespace kite {
@@ -154,6 +155,9 @@ Rect wholePixels(const Rect& r, const Size& frame)
 // Frames in a row with nothing to draw after which the kept layer goes:
 // a still screen holds no picture it does not draw.
 constexpr int stillFramesBeforeRelease = 60;
+// Frames after a render cache was drawn anew before the memory freed since
+// goes back to the system.
+constexpr int framesBeforeReturningMemory = 30;
 
 }  // namespace
 
@@ -250,9 +254,25 @@ void Director::drawFrame(float dt)
             stillFrames = 0;
         } else if (++stillFrames == stillFramesBeforeRelease) {
             dropLayer();
+            TextureCache::getInstance()->releaseUnused();
+            returnFreedMemory();
         }
     }
     AutoreleasePool::drain();
+    // Drawing a cached picture (a new wheel and its labels) frees much
+    // memory once it is done, the GL's share a few frames later.
+    if (Node::getAllRenderCacheRedraws() != cacheRedrawsSeen) {
+        cacheRedrawsSeen = Node::getAllRenderCacheRedraws();
+        framesSinceCacheRedraw = 0;
+    } else if (framesSinceCacheRedraw >= 0 && ++framesSinceCacheRedraw == framesBeforeReturningMemory) {
+        returnFreedMemory();
+    }
+}
+
+void Director::returnFreedMemory()
+{
+    framesSinceCacheRedraw = -1;
+    if (Platform* platform = Platform::get()) platform->returnFreedMemory();
 }
 
 bool Director::needsDrawing()
@@ -284,6 +304,7 @@ void Director::drawScene()
     Renderer* renderer = view ? view->getRenderer() : nullptr;
     if (!renderer || !scene) return;
     TextureCache::getInstance()->matchPixelScale();
+    TextureCache::getInstance()->releaseUnused();
     // Taken before drawing, so a change made while drawing shows in the
     // next frame.
     const unsigned long stamp = Node::getChangeCount();

@@ -106,6 +106,8 @@ private:
     void drawLayer(Renderer& renderer, Node* from, unsigned long stamp);
     bool layerStillShows() const;
     void dropLayer();
+    // What the process freed goes back to the system (see Platform).
+    void returnFreedMemory();
     void collectOverParts(std::vector<OverPart>& parts) const;
     void drawOver(Renderer& renderer, const Rect* region);
     RenderView* view = nullptr;
@@ -139,6 +141,8 @@ private:
     bool composed = false;
     unsigned long layerRedraws = 0;
     int stillFrames = 0;
+    unsigned long cacheRedrawsSeen = 0;
+    int framesSinceCacheRedraw = -1;  // -1: memory returned since
     std::unique_ptr<Scheduler> scheduler;
     std::unique_ptr<ActionManager> actionManager;
     std::unique_ptr<EventDispatcher> dispatcher;

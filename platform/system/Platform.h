@@ -40,6 +40,10 @@ public:
     // I-beam over fields); backends without a pointer ignore it.
     enum class Cursor { Arrow, Hand, IBeam };
     virtual void setCursor(Cursor) {}
+    // Gives memory the process has freed back to the system where the
+    // allocator keeps it (glibc keeps freed heap pages); the director calls
+    // it when the screen goes still.
+    virtual void returnFreedMemory() {}
 
     // Links that open the app with data in their fragment (the part after
     // '#', which never reaches a server). The fragment the app was opened

@@ -16,6 +16,9 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include <SDL_image.h>
 #include <SDL_ttf.h>
@@ -220,13 +223,16 @@ bool SdlPlatform::createWindow(const std::string& title, const SurfaceAttributes
         }
         videoReady = true;
     }
-    // Only the GL renderer reads these; the others ignore them.
+    // Only the GL renderer reads these; the others ignore them. SDL's
+    // renderer draws flat and clips with scissors: it never tests depth or
+    // stencil, so asking for those buffers would only spend four bytes a
+    // pixel (12 MB at 1536 x 2048 on a software GL) for nothing.
     SDL_GL_SetAttribute(SDL_GL_RED_SIZE, attributes.red);
     SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, attributes.green);
     SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, attributes.blue);
     SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, attributes.alpha);
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, attributes.depth);
-    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, attributes.stencil);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
 
     placement.choose();
     window = SDL_CreateWindow(title.c_str(), placement.getX(), placement.getY(), placement.getWidth(),
@@ -267,6 +273,16 @@ bool SdlPlatform::createWindow(const std::string& title, const SurfaceAttributes
     // a display says only that.
     installSdlAudio();
     return true;
+}
+
+void SdlPlatform::returnFreedMemory()
+{
+#if defined(__GLIBC__)
+    // glibc keeps freed heap pages for later; after a busy stretch (a
+    // wheel's labels drawn into its picture, a software GL's binning) that
+    // is tens of megabytes resident for nothing.
+    malloc_trim(0);
+#endif
 }
 
 Size SdlPlatform::getFramePixels() const

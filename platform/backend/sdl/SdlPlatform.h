@@ -28,6 +28,7 @@ public:
     std::string getClipboardText() override;
     void setClipboardText(const std::string& text) override;
     void setCursor(Cursor shape) override;
+    void returnFreedMemory() override;
 
 private:
     void handleWindowEvent(const SDL_WindowEvent& event);
