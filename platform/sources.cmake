@@ -23,6 +23,7 @@ set(KITE_MODULE_render
   platform/render/GlyphCache.cpp
   platform/render/Graphemes.cpp
   platform/render/ImageDecoder.cpp
+  platform/render/SystemFonts.cpp
   platform/render/TextureCache.cpp
   platform/render/Utf8.cpp
   platform/render/WordBreaks.cpp)

@@ -8,7 +8,7 @@ packages=(
   build-essential cmake ninja-build pkg-config
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev
   libsqlite3-dev sqlite3
-  libharfbuzz-dev libfreetype-dev libfribidi-dev libthai-dev
+  libharfbuzz-dev libfreetype-dev libfribidi-dev libthai-dev libfontconfig-dev fonts-noto-core
   libstb-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   xdg-utils

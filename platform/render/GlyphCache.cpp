@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "core/Log.h"
+#include "render/SystemFonts.h"
 #include "store/FileUtils.h"
 
 namespace kite {
@@ -213,11 +214,20 @@ FontId GlyphCache::fontFor(int chain, char32_t codepoint)
             return known->second;
         }
     }
+    bool found = false;
     for (FontId font : chains[chain]) {
         if (hasGlyph(font, codepoint)) {
             chosen = font;
+            found = true;
             break;
         }
+    }
+    // A script none of the bundled faces has: an installed face that has it,
+    // rather than empty boxes. Spaces and controls never ask.
+    if (!found && codepoint > 0x7F) {
+        const std::string file = systemFontFileFor(codepoint);
+        const FontId system = file.empty() ? -1 : openByName(file);
+        if (system >= 0 && hasGlyph(system, codepoint)) chosen = system;
     }
     choice[codepoint] = chosen;
     return chosen;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <filesystem>
 #include <set>
 
 #include "backend/headless/MemoryDevice.h"
@@ -356,6 +357,28 @@ TEST_F(LabelLayout, MixedScriptsFallBackToAFaceThatHasEachCharacter)
         EXPECT_TRUE(faces.count("fonts/DroidSansFallback.ttf"));
         EXPECT_TRUE(faces.count("fonts/NanumGothic.ttf"));
         EXPECT_EQ(label->getLines(), std::vector<std::string>{title});
+    }
+    EXPECT_TRUE(logLines.empty());
+}
+
+// Text in a script none of the bundled faces has is drawn with a face the
+// system has installed for it, not as empty boxes.
+TEST_F(LabelLayout, AScriptWithoutABundledFaceTakesAnInstalledOne)
+{
+    kite::FontRasterizer* fonts = kite::FontRasterizer::getInstance();
+    ASSERT_NE(fonts, nullptr);
+    // Debian's fonts-noto-core (scripts/install-deps.sh installs it) has them.
+    if (!std::filesystem::exists("/usr/share/fonts/truetype/noto/NotoSansTamil-Regular.ttf"))
+        GTEST_SKIP() << "fonts-noto-core is not installed";
+    for (const char* title : {"வணக்கம்", "გამარჯობა", "សួស្តី"}) {
+        SCOPED_TRACE(title);
+        Label* label = make(std::string("Tea ") + title, "Arial", 40);
+        const std::vector<Label::Run> runs = label->getRuns();
+        ASSERT_EQ(runs.size(), 2u);
+        EXPECT_EQ(runs[0].fontFile, "fonts/LiberationSans-Regular.ttf");
+        const kite::FontId face = fonts->openFont(runs[1].fontFile);
+        for (char32_t c : kite::decodeUtf8(runs[1].text)) EXPECT_TRUE(fonts->hasGlyph(face, c)) << std::hex << static_cast<unsigned>(c);
+        EXPECT_GT(label->getContentSize().width, widthOf("Tea ") + 40);
     }
     EXPECT_TRUE(logLines.empty());
 }
