@@ -11,6 +11,7 @@
 #include <string>
 
 #include "BenchDirectory.h"
+#include "RunningHomeScene.h"
 #include "AppDelegate.h"
 #include "HomeScene.h"
 #include "ResultHistory.h"
@@ -22,16 +23,6 @@
 #include "testing/Harness.h"
 
 namespace {
-
-HomeScene* runningHomeScene()
-{
-    kite::Scene* scene = kite::Director::getInstance()->getRunningScene();
-    if (!scene) return nullptr;
-    for (kite::Node* child : scene->getChildren()) {
-        if (auto* home = dynamic_cast<HomeScene*>(child)) return home;
-    }
-    return nullptr;
-}
 
 // A data directory whose store remembers 999 titles.
 struct RememberedHome {

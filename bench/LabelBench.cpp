@@ -1,10 +1,12 @@
 // Laying out the labels of a full wheel.
 #include <benchmark/benchmark.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "backend/headless/MemoryDevice.h"
+#include "backend/sdl/SdlFontRasterizer.h"
 #include "core/Ref.h"
 #include "core/RefPtr.h"
 #include "render/GlyphCache.h"
@@ -50,7 +52,12 @@ void BM_Layout999Labels(benchmark::State& state)
 }
 BENCHMARK(BM_Layout999Labels)->Arg(18)->Arg(65)->Unit(benchmark::kMillisecond);
 
-// The same with the glyph cache emptied each round: the first wheel.
+// The same as the first labels of a process lay them out: each round starts
+// with no face open and nothing measured (a new font rasteriser, the glyph
+// cache emptied with it), so the faces are opened again and every character
+// is measured again. Emptying the glyph cache alone costs nothing to refill:
+// the rasteriser keeps its faces open, and the labels need the measures of
+// a dozen characters, not bitmaps. Compare with BM_Layout999Labels.
 void BM_Layout999LabelsColdCache(benchmark::State& state)
 {
     setUpFonts();
@@ -59,6 +66,7 @@ void BM_Layout999LabelsColdCache(benchmark::State& state)
     labels.reserve(999);
     for (auto _ : state) {
         state.PauseTiming();
+        kite::FontRasterizer::setInstance(std::make_unique<kite::SdlFontRasterizer>());
         kite::GlyphCache::getInstance()->clear();
         state.ResumeTiming();
         for (int i = 1; i <= 999; ++i) {
@@ -68,6 +76,7 @@ void BM_Layout999LabelsColdCache(benchmark::State& state)
             label->setLineHeight(size - 5);
             labels.emplace_back(label);
         }
+        benchmark::DoNotOptimize(labels.back()->getContentSize());
         state.PauseTiming();
         labels.clear();
         kite::AutoreleasePool::drain();

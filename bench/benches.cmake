@@ -16,3 +16,6 @@ add_dependencies(startup_bench first_frame_probe)
 kite_add_bench(spin_frame_bench SOURCES bench/SpinFrameBench.cpp LIBS app kite_sdl)
 # Resident memory of the app's draw view in a window against a bare window.
 kite_add_bench(memory_bench SOURCES bench/MemoryBench.cpp LIBS app kite_sdl PkgConfig::SDL2)
+# The real app from the enter-titles view's Start to the draw view's first
+# frame, in a window, one process per run.
+kite_add_bench(wheel_build_bench SOURCES bench/WheelBuildBench.cpp LIBS app kite_sdl)

@@ -1,16 +1,17 @@
 #!/usr/bin/env bash
 # Every benchmark, one table: builds the Release benchmarks into
 # build-bench/, runs each Google Benchmark program (ROTASELECT_BENCH_DIR for
-# the ones that write), then startup_bench, spin_frame_bench and memory_bench
-# in a real window (a display, or Xvfb to start one; startup_bench also
-# offscreen), spin_frame_bench and memory_bench at both sizes with both
+# the ones that write), then startup_bench, spin_frame_bench, wheel_build_bench
+# and memory_bench in a real window (a display, or Xvfb to start one;
+# startup_bench also offscreen), the last three at both sizes with both
 # renderers, and prints one table of figures; a row measured against a limit
 # or a peer in the same run shows the ratio.
 #   bash bench/run-all.sh [--quick]      (--quick: shorter runs)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 min_time=0.5
-[ "${1:-}" = "--quick" ] && min_time=0.05
+build_runs=7
+[ "${1:-}" = "--quick" ] && min_time=0.05 && build_runs=3
 jobs=$(nproc)
 cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DROTASELECT_TESTS=OFF >/dev/null
 cmake --build build-bench -j "$jobs" >/dev/null
@@ -43,6 +44,9 @@ if [ -n "${DISPLAY:-}" ]; then
       accel=1; [ $r = software ] && accel=0
       SDL_RENDER_DRIVER=$r SDL_FRAMEBUFFER_ACCELERATION=$accel build-bench/spin_frame_bench "$size" \
         >"$out/spin-$r-$size.txt" 2>/dev/null || echo "bench: spin_frame_bench $r $size failed" >&2
+      echo "bench: wheel_build_bench $r $size" >&2
+      SDL_RENDER_DRIVER=$r SDL_FRAMEBUFFER_ACCELERATION=$accel build-bench/wheel_build_bench "$size" \
+        --runs "$build_runs" >"$out/build-$r-$size.txt" 2>/dev/null || echo "bench: wheel_build_bench $r $size failed" >&2
     done
   done
   echo "bench: memory_bench" >&2
@@ -70,10 +74,22 @@ for (const file of fs.readdirSync(dir).sort()) {
         rows.push([file.replace('.json', ''), `${c} bare`, `${b.bare_ms.toFixed(1)} ms`, 'the peer']);
         continue;
       }
-      // A case's peer: the same case uncached ("cached:1" against "cached:0").
-      const peer = b.name.includes('cached:1') ? byName.get(b.name.replace('cached:1', 'cached:0')) : null;
+      // A case's peer: the same case uncached ("cached:1" against "cached:0"),
+      // or warm (a "ColdCache" case against the same name without it).
+      const uncached = b.name.includes('cached:1') ? byName.get(b.name.replace('cached:1', 'cached:0')) : null;
+      const warm = b.name.includes('ColdCache') ? byName.get(b.name.replace('ColdCache', '')) : null;
+      const peer = uncached || warm;
       rows.push([file.replace('.json', ''), b.name, `${b.real_time.toFixed(3)} ${b.time_unit}`,
-                 peer ? `${(b.real_time / peer.real_time).toFixed(2)} of uncached` : '']);
+                 peer ? `${(b.real_time / peer.real_time).toFixed(2)} of ${uncached ? 'uncached' : 'warm'}` : '']);
+    }
+  } else if (file.startsWith('build-')) {
+    // Start to the draw view's first frame: the first wheel of a process
+    // against the goal, and the 2-option wheel as the peer.
+    const what = file.replace('.txt', '').replace('build-', '');
+    for (const line of fs.readFileSync(full, 'utf8').split('\n')) {
+      const m = line.match(/^(\d+ options)\s+([\d.]+)\s+([\d.]+)\s+([\d.]+)\s+([\d.]+)\s+([\d.]+)\s+([\d.]+)/);
+      if (m) rows.push(['wheel_build_bench', `${what} ${m[1]}`, `${m[2]} ms (again ${m[4]} ms)`,
+                        `${m[7]} of the goal, ${m[6]} of 2 options`]);
     }
   } else if (file === 'memory.txt') {
     for (const line of fs.readFileSync(full, 'utf8').split('\n')) {
