@@ -74,6 +74,9 @@ void HomeScene::showEnterTitleView()
                   addButton(
                       Config::themePath("btn-start.png"), [this](kite::Ref*) { showDrawView(); },
                       Config::bottom4ButtonPos(), viewLayer));
+    // Start opens the wheel next: its pictures are decoded while the titles
+    // are typed, not when the wheel is first drawn.
+    Wheel::preloadPictures();
 }
 
 void HomeScene::saveTitleListToLocalDb()

@@ -17,6 +17,7 @@
 #include "action/Action.h"
 #include "audio/AudioEngine.h"
 #include "core/Log.h"
+#include "render/TextureCache.h"
 #include "scene/Scene.h"
 #include "store/KeyValueStore.h"
 #include "system/Director.h"
@@ -249,6 +250,16 @@ Wheel::Wheel(int count, kite::RefVector<WheelItem>* itemList)
 }
 
 Wheel::~Wheel() = default;
+
+void Wheel::preloadPictures()
+{
+    std::vector<std::string> files;
+    for (const char* file : {"wheel-long-shadow.png", "wheel-outer.png", "wheel-pointer-2.png",
+                             "wheel-pointer-1.png", "wheel-middle-spin.png"}) {
+        files.push_back(Config::themePath(file));
+    }
+    kite::TextureCache::getInstance()->preload(files);
+}
 
 void Wheel::updateLoupe()
 {

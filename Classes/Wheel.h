@@ -73,6 +73,9 @@ public:
     static float changingAngleAccordingToCoordinateSystem(kite::Vec2 center, kite::Vec2 point, float angle);
 
     kite::Layer* getWheelLayer() const { return wheelLayer; }
+    // Starts decoding the current theme's wheel pictures ahead of the first
+    // wheel (see kite::TextureCache::preload).
+    static void preloadPictures();
 
     // --- spin and result ---------------------------------------------------
     // The wheel angle in (0, 360].

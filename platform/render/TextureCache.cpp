@@ -1,6 +1,7 @@
 #include "render/TextureCache.h"
 
 #include <algorithm>
+#include <system_error>
 #include <vector>
 
 #include "core/Log.h"
@@ -34,6 +35,14 @@ std::size_t pictureBytes(const Texture& texture)
 }
 
 }  // namespace
+
+// One preload's pictures, prepared in order by one task. The task is the
+// last member, so a batch dropped early waits for it before the pictures go.
+struct TextureCache::Batch {
+    std::vector<Prepared> pictures;
+    std::vector<char> ready;
+    std::future<void> task;
+};
 
 TextureCache* TextureCache::getInstance()
 {
@@ -101,6 +110,77 @@ bool TextureCache::decode(const std::string& file, Image& image, std::string& wh
     return true;
 }
 
+TextureCache::Prepared TextureCache::hold(Image image, float scale)
+{
+    Prepared out;
+    out.width = image.width;
+    out.height = image.height;
+    out.scale = scale;
+    out.reduction = reductionFor(image.width, image.height, scale);
+    // Kept at full size, the decoded pixels are moved, not copied: a copy of
+    // a full-screen picture costs milliseconds of the start.
+    out.held = out.reduction > 1 ? reduce(image, out.reduction) : std::move(image);
+    return out;
+}
+
+void TextureCache::preload(const std::vector<std::string>& files)
+{
+#ifdef __EMSCRIPTEN__
+    // No threads in the browser build: each picture is decoded when loaded.
+    (void)files;
+#else
+    if (pixelScale <= 0) pixelScale = currentPixelScale();
+    auto batch = std::make_shared<Batch>();
+    std::vector<std::string> queued;
+    std::vector<std::vector<std::uint8_t>> bytes;
+    // The files are read here (the file system's lookups are not shared
+    // between threads); only decoding and reducing run on the worker.
+    for (const std::string& file : files) {
+        if (file.empty() || textures.count(file) || failed.count(file) || preloading.count(file)) continue;
+        const std::string path = FileUtils::getInstance()->fullPathForFilename(file);
+        std::vector<std::uint8_t> data =
+            path.empty() ? std::vector<std::uint8_t>() : FileUtils::getInstance()->getData(path);
+        // load tells what is wrong with a file that is missing or empty.
+        if (data.empty()) continue;
+        preloading[file] = {batch, bytes.size()};
+        queued.push_back(file);
+        bytes.push_back(std::move(data));
+    }
+    if (bytes.empty()) return;
+    batch->pictures.resize(bytes.size());
+    batch->ready.assign(bytes.size(), 0);
+    ImageDecoder* decoder = ImageDecoder::getInstance();
+    const float scale = pixelScale;
+    try {
+        batch->task = std::async(
+            std::launch::async, [pictures = batch.get(), decoder, scale, bytes = std::move(bytes)] {
+                for (std::size_t i = 0; i < bytes.size(); ++i) {
+                    Image image;
+                    if (!decoder->decode(bytes[i], image) || image.width <= 0 || image.height <= 0) continue;
+                    pictures->pictures[i] = hold(std::move(image), scale);
+                    pictures->ready[i] = 1;
+                }
+            });
+    } catch (const std::system_error&) {
+        // No thread to be had: the pictures are decoded when loaded.
+        for (const std::string& file : queued) preloading.erase(file);
+    }
+#endif
+}
+
+bool TextureCache::takePreloaded(const std::string& file, Prepared& out)
+{
+    auto it = preloading.find(file);
+    if (it == preloading.end()) return false;
+    const std::shared_ptr<Batch> batch = it->second.first;
+    const std::size_t index = it->second.second;
+    preloading.erase(it);
+    if (batch->task.valid()) batch->task.wait();
+    if (!batch->ready[index] || batch->pictures[index].scale != pixelScale) return false;
+    out = std::move(batch->pictures[index]);
+    return true;
+}
+
 RefPtr<Texture> TextureCache::load(const std::string& file)
 {
     if (file.empty()) return nullptr;
@@ -119,20 +199,19 @@ RefPtr<Texture> TextureCache::load(const std::string& file)
     Platform* platform = Platform::get();
     Renderer* renderer = platform ? platform->getRenderer() : nullptr;
     if (!renderer) return fail("cannot be loaded before the window exists");
-    Image image;
-    std::string why;
-    if (!decode(file, image, why)) return fail(why);
-
     if (pixelScale <= 0) pixelScale = currentPixelScale();
-    const int reduction = reductionFor(image.width, image.height, pixelScale);
-    // Kept at full size, the decoded pixels go to the renderer as they are:
-    // a copy of a full-screen picture costs milliseconds of the start.
-    const Image reduced = reduction > 1 ? reduce(image, reduction) : Image{};
-    const Image& held = reduction > 1 ? reduced : image;
-    RefPtr<Texture> texture = renderer->createTexture(held.width, held.height, held.pixels.data());
+    Prepared picture;
+    if (!takePreloaded(file, picture)) {
+        Image image;
+        std::string why;
+        if (!decode(file, image, why)) return fail(why);
+        picture = hold(std::move(image), pixelScale);
+    }
+    RefPtr<Texture> texture =
+        renderer->createTexture(picture.held.width, picture.held.height, picture.held.pixels.data());
     if (!texture) return fail("could not be made into a texture");
-    texture->setLogicalSize(image.width, image.height);
-    textures[file] = Entry{texture, reduction, sweeps};
+    texture->setLogicalSize(picture.width, picture.height);
+    textures[file] = Entry{texture, picture.reduction, sweeps};
     return texture;
 }
 
@@ -191,6 +270,7 @@ std::size_t TextureCache::getHeldBytes() const
 
 void TextureCache::clear()
 {
+    preloading.clear();
     textures.clear();
     failed.clear();
     pixelScale = 0;

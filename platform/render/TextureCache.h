@@ -1,15 +1,18 @@
 #pragma once
 #include <cstddef>
+#include <future>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "core/RefPtr.h"
+#include "render/ImageDecoder.h"
 
 namespace kite {
 
 class Texture;
-struct Image;
 
 // Turns image files into textures, once per file; a file that cannot be
 // read logs its name (once) and gives null. Textures are made on the
@@ -29,6 +32,11 @@ class TextureCache {
 public:
     static TextureCache* getInstance();
     RefPtr<Texture> load(const std::string& file);
+    // Starts decoding pictures a view about to open will want, away from
+    // the frame loop (on a worker thread where the platform has threads), so
+    // that their first load only makes the textures. Files already loaded,
+    // failed or on their way are skipped; a failure is reported by load.
+    void preload(const std::vector<std::string>& files);
     // Forgets every texture and every logged failure (a new renderer, or a
     // test starting afresh).
     void clear();
@@ -54,6 +62,17 @@ public:
 private:
     TextureCache() = default;
     bool decode(const std::string& file, Image& image, std::string& why) const;
+    // A picture as it is held: decoded, then reduced for the window's scale.
+    struct Prepared {
+        Image held;
+        int width = 0, height = 0;  // the picture's own size
+        int reduction = 1;
+        float scale = 0;  // the window's scale it was reduced for
+    };
+    static Prepared hold(Image image, float scale);
+    // What preload prepared for this file, waiting for it if need be; false
+    // when there is none, it failed, or the window's scale changed since.
+    bool takePreloaded(const std::string& file, Prepared& out);
 
     struct Entry {
         RefPtr<Texture> texture;
@@ -62,6 +81,9 @@ private:
     };
     std::map<std::string, Entry> textures;
     std::set<std::string> failed;
+    // Pictures being decoded ahead, each batch by one task.
+    struct Batch;
+    std::map<std::string, std::pair<std::shared_ptr<Batch>, std::size_t>> preloading;
     float pixelScale = 0;  // the window's scale the textures were made for
     unsigned long sweeps = 0;
 };

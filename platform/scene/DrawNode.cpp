@@ -17,8 +17,34 @@ Color4B tinted(const Color4F& c, const Color3B& tint, std::uint8_t opacity)
             static_cast<std::uint8_t>(b.b * tint.b / 255), static_cast<std::uint8_t>(b.a * opacity / 255)};
 }
 
-// Output pixels below which neighbouring fill vertices are merged.
-constexpr float minVertexSpacing = 1.0f;
+// How far (in output pixels) a skipped vertex may lie from the chord that
+// replaces it.
+constexpr float chordTolerance = 0.05f;
+
+// Whether every vertex strictly between `from` and `to` lies within the
+// tolerance of the chord from one to the other. Along a convex polygon the
+// distances to a chord rise and then fall, so the farthest vertex is found
+// by bisection.
+bool withinChord(const std::vector<Vec2>& points, int from, int to)
+{
+    if (to - from < 2) return true;
+    const Vec2 a = points[static_cast<std::size_t>(from)];
+    const Vec2 d = points[static_cast<std::size_t>(to)] - a;
+    const float length = d.length();
+    auto off = [&](int k) {
+        const Vec2 v = points[static_cast<std::size_t>(k)] - a;
+        return length > 0 ? std::fabs(d.x * v.y - d.y * v.x) / length : v.length();
+    };
+    int lo = from + 1, hi = to - 1;
+    while (lo < hi) {
+        const int mid = (lo + hi) / 2;
+        if (off(mid) < off(mid + 1))
+            lo = mid + 1;
+        else
+            hi = mid;
+    }
+    return off(lo) <= chordTolerance;
+}
 
 }  // namespace
 
@@ -99,6 +125,7 @@ void DrawNode::draw(const DrawContext& context)
     // are kept between frames.
     static std::vector<Vertex> vertices;
     static std::vector<int> indices;
+    static std::vector<Vec2> points;
     vertices.clear();
     indices.clear();
 
@@ -106,20 +133,39 @@ void DrawNode::draw(const DrawContext& context)
         const int n = static_cast<int>(p.vertices.size());
         const Color4B fill = tinted(p.fill, tint, shown);
         if (fill.a > 0) {
-            // A fan from the first vertex fills a convex polygon. Vertices
-            // closer than a pixel to the last one kept add nothing visible but
-            // cost a whole triangle each (a wedge of a 999-sector wheel has a
-            // rim of about two pixels and 256 segments), so they are skipped;
-            // the last vertex is always kept.
+            // A fan from the first vertex fills a convex polygon. A vertex
+            // that lies within a twentieth of a pixel of the chord past it
+            // changes no pixel worth a triangle, so runs of such vertices are
+            // skipped: a wedge's arc of 256 segments needs a few chords (one
+            // on a 999-sector wheel, whose rim is three pixels), and each
+            // long thin triangle costs a software renderer its whole box.
             const int base = static_cast<int>(vertices.size());
-            for (int i = 0; i < n; ++i) {
-                const Vec2 q = t.apply(p.vertices[i]);
-                const bool keep = i < 2 || i == n - 1 ||
-                                  (q - vertices.back().position).length() >= minVertexSpacing;
-                if (keep) vertices.push_back({q, fill});
+            points.resize(static_cast<std::size_t>(n));
+            for (int i = 0; i < n; ++i) points[static_cast<std::size_t>(i)] = t.apply(p.vertices[i]);
+            vertices.push_back({points[0], fill});
+            vertices.push_back({points[1], fill});
+            // From each kept vertex, the farthest one a chord may reach:
+            // doubling steps, then bisection (a chord that holds also holds
+            // when it ends earlier).
+            for (int kept = 1; kept < n - 1;) {
+                int good = kept + 1, step = 1;
+                while (good + step < n && withinChord(points, kept, good + step)) {
+                    good += step;
+                    step *= 2;
+                }
+                int bad = std::min(good + step, n);
+                while (bad - good > 1) {
+                    const int mid = (good + bad) / 2;
+                    if (withinChord(points, kept, mid))
+                        good = mid;
+                    else
+                        bad = mid;
+                }
+                vertices.push_back({points[static_cast<std::size_t>(good)], fill});
+                kept = good;
             }
-            const int kept = static_cast<int>(vertices.size()) - base;
-            for (int i = 1; i + 1 < kept; ++i) {
+            const int count = static_cast<int>(vertices.size()) - base;
+            for (int i = 1; i + 1 < count; ++i) {
                 indices.push_back(base);
                 indices.push_back(base + i);
                 indices.push_back(base + i + 1);

@@ -366,7 +366,6 @@ void Label::relayout()
     lines.clear();
     texture = nullptr;
     colorTexture = nullptr;
-    outlineTexture = nullptr;
 
     float wrapWidth = maxLineWidth;
     if (dimensions.width > 0)
@@ -605,7 +604,6 @@ void Label::rasterise(Renderer& renderer, float pixelScale)
 {
     texture = nullptr;
     colorTexture = nullptr;
-    outlineTexture = nullptr;
     textureScale = pixelScale;
     const Size size = getContentSize();
     // A fixed box cuts what overflows it; free text gets a margin for the
@@ -675,17 +673,18 @@ void Label::rasterise(Renderer& renderer, float pixelScale)
             paint(cache->shapedGlyph(g.font, pixelSize, d.glyph), g.x + d.dx, g.baseline - d.dy);
         }
     }
-    // White texels with the coverage as alpha; the node colour tints them.
+    composited = isOutlined();
     std::vector<std::uint32_t> rgba(alpha.size());
-    for (std::size_t i = 0; i < alpha.size(); ++i) rgba[i] = rgbaPixel(255, 255, 255, alpha[i]);
-    texture = renderer.createTexture(texWidth, texHeight, rgba.data());
-    colorTexture = colour.empty() ? nullptr : renderer.createTexture(texWidth, texHeight, colour.data());
-    outlineTexture = nullptr;
-    if (hasBackdrop) {
-        // The coverage grown by a thin ring (a twenty-fifth of the font
-        // size, at least a pixel), kept so the colours may change later.
+    if (!composited) {
+        // White texels with the coverage as alpha; the node colour tints them.
+        for (std::size_t i = 0; i < alpha.size(); ++i) rgba[i] = rgbaPixel(255, 255, 255, alpha[i]);
+    } else {
+        // The outline: the coverage grown by a thin ring (a twenty-fifth of
+        // the font size, at least a pixel) in a darker shade of the backdrop,
+        // with the text in its colour over it, as drawing one and then the
+        // other would leave them.
         const int radius = std::max(1, static_cast<int>(std::lround(pixelSize * 0.04f)));
-        std::vector<std::uint8_t> rows(alpha.size(), 0);
+        std::vector<std::uint8_t> rows(alpha.size(), 0), grown(alpha.size(), 0);
         for (int y = 0; y < texHeight; ++y) {
             for (int x = 0; x < texWidth; ++x) {
                 std::uint8_t most = 0;
@@ -699,11 +698,36 @@ void Label::rasterise(Renderer& renderer, float pixelScale)
                 std::uint8_t most = 0;
                 for (int dy = std::max(0, y - radius); dy <= std::min(texHeight - 1, y + radius); ++dy)
                     most = std::max(most, rows[static_cast<std::size_t>(dy) * texWidth + x]);
-                rgba[static_cast<std::size_t>(y) * texWidth + x] = rgbaPixel(255, 255, 255, most);
+                grown[static_cast<std::size_t>(y) * texWidth + x] = most;
             }
         }
-        outlineTexture = renderer.createTexture(texWidth, texHeight, rgba.data());
+        compositeText = getDisplayedColor();
+        const Color3B shade(backdrop.r * 3 / 5, backdrop.g * 3 / 5, backdrop.b * 3 / 5);
+        const std::uint32_t solid = rgbaPixel(compositeText.r, compositeText.g, compositeText.b, 255);
+        for (std::size_t i = 0; i < alpha.size(); ++i) {
+            const unsigned t = alpha[i];
+            // Outside the glyphs the outline shows alone (and where it is 0,
+            // filtering at the edges blends towards its colour); inside, the text.
+            if (t == 0) {
+                rgba[i] = rgbaPixel(shade.r, shade.g, shade.b, grown[i]);
+                continue;
+            }
+            if (t == 255) {
+                rgba[i] = solid;
+                continue;
+            }
+            const unsigned under = grown[i] * (255u - t);  // in 255ths of 255ths
+            const unsigned a = t * 255u + under;
+            auto mix = [&](unsigned over, unsigned outline) {
+                return static_cast<std::uint8_t>((over * t * 255u + outline * under + a / 2) / a);
+            };
+            rgba[i] = rgbaPixel(mix(compositeText.r, shade.r), mix(compositeText.g, shade.g),
+                                mix(compositeText.b, shade.b), static_cast<std::uint8_t>((a + 127) / 255));
+        }
     }
+
+    texture = renderer.createTexture(texWidth, texHeight, rgba.data());
+    colorTexture = colour.empty() ? nullptr : renderer.createTexture(texWidth, texHeight, colour.data());
     textureRect = Rect(-margin, -margin, texWidth / scale, texHeight / scale);
     // The texture rect's top edge lines up with the top margin.
     textureRect.origin.y = size.height + margin - textureRect.size.height;
@@ -713,7 +737,6 @@ void Label::releaseDrawingResources()
 {
     texture = nullptr;
     colorTexture = nullptr;
-    outlineTexture = nullptr;
 }
 
 bool Label::isBoxed() const
@@ -736,28 +759,29 @@ bool Label::getDrawBounds(Rect& bounds) const
     return true;
 }
 
+bool Label::needsRasterising(float scale) const
+{
+    if (!texture || std::fabs(scale - textureScale) > textureScale * 0.005f) return true;
+    const bool outlined = isOutlined();
+    return outlined != composited || (outlined && getDisplayedColor() != compositeText);
+}
+
 void Label::draw(const DrawContext& context)
 {
     if (glyphs.empty() || !context.renderer) return;
     float scale = pixelScaleOf(context.nodeToPixels);
     if (scale <= 0) return;
     // Drawn at the pixel size it is shown at, so text stays crisp at any
-    // window size; made again only when that size changes.
-    if (!texture || std::fabs(scale - textureScale) > textureScale * 0.005f)
-        rasterise(*context.renderer, scale);
+    // window size; made again only when that size changes (or the outline
+    // comes, goes or changes colour).
+    if (needsRasterising(scale)) rasterise(*context.renderer, scale);
     if (!texture) return;
 
     AffineTransform unitToNode{textureRect.size.width, 0, 0, -textureRect.size.height, textureRect.getMinX(),
                                textureRect.getMaxY()};
-    Color3B c = getDisplayedColor();
+    // An outlined texture has its colours; a plain one is tinted.
+    const Color3B c = composited ? Color3B::white() : getDisplayedColor();
     auto textOpacity = static_cast<std::uint8_t>(getDisplayedOpacity() * textAlpha / 255);
-    if (outlineTexture && isOutlined()) {
-        const Color3B shade(backdrop.r * 3 / 5, backdrop.g * 3 / 5, backdrop.b * 3 / 5);
-        context.renderer->drawTexture(outlineTexture.get(),
-                                      Rect(0, 0, static_cast<float>(outlineTexture->getWidth()),
-                                           static_cast<float>(outlineTexture->getHeight())),
-                                      context.nodeToPixels.concat(unitToNode), Color4B(shade, textOpacity));
-    }
     context.renderer->drawTexture(
         texture.get(),
         Rect(0, 0, static_cast<float>(texture->getWidth()), static_cast<float>(texture->getHeight())),

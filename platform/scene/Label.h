@@ -150,6 +150,8 @@ private:
     // right as soon as a setter returns; the texture is made when drawn.
     void relayout();
     void rasterise(Renderer& renderer, float pixelScale);
+    // Whether the texture no longer matches how the label is to be drawn.
+    bool needsRasterising(float pixelScale) const;
     // A fixed box cuts what overflows it; free text gets a margin around its
     // content for the strokes that reach past their advances.
     bool isBoxed() const;
@@ -167,10 +169,14 @@ private:
     Size dimensions;
     std::vector<std::string> lines;
     RefPtr<Texture> texture;
-    RefPtr<Texture> colorTexture;    // colour glyphs (emoji), drawn untinted over the text
-    RefPtr<Texture> outlineTexture;  // the glyphs grown by the outline's width, with a backdrop
+    RefPtr<Texture> colorTexture;  // colour glyphs (emoji), drawn untinted over the text
     bool hasBackdrop = false;
     Color3B backdrop;
+    // While outlined, `texture` holds the text already painted over its
+    // outline in these colours (drawn untinted, one picture instead of
+    // two); made again when the colours change.
+    bool composited = false;
+    Color3B compositeText;
     float textureScale = 0;  // pixels per design unit the texture was made for
     Rect textureRect;        // what the texture covers, in the label's coordinates
     std::uint8_t textAlpha = 255;

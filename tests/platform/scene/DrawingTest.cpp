@@ -1,9 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <ostream>
 
-#include "support/EngineTestSupport.h"
 #include "render/ImageDecoder.h"
 #include "render/TextureCache.h"
 #include "scene/ColorLayer.h"
@@ -11,6 +12,7 @@
 #include "scene/NineSliceSprite.h"
 #include "scene/Scene.h"
 #include "scene/Sprite.h"
+#include "support/EngineTestSupport.h"
 
 namespace {
 
@@ -207,6 +209,89 @@ TEST_F(Drawing, PolygonsFillWithTheirColourAndBorder)
     kite::Rect bounds;
     ASSERT_TRUE(node->getDrawBounds(bounds));
     EXPECT_EQ(bounds, kite::Rect(-220, -220, 440, 440));
+}
+
+// A wheel's wedge: 256 segments of arc, drawn as a few chords. Wherever a
+// pixel's centre lies more than a pixel from the true sector's edge, it is
+// filled exactly when it lies inside, for a wide and a hair-thin wedge.
+TEST_F(Drawing, FineArcsFillTheirTrueSector)
+{
+    struct Case {
+        const char* name;
+        float degrees;
+    };
+    for (const Case& c : {Case{"a sixth of the wheel", 60}, Case{"a 999th of the wheel", 360.0f / 999}}) {
+        SCOPED_TRACE(c.name);
+        scene->removeAllChildren();
+        const float radius = 1000;  // design units: 500 frame pixels
+        std::vector<Vec2> vertices{{0, 0}};
+        for (int q = 0; q <= 256; ++q) {
+            const float a = c.degrees * 3.14159265f / 180 * static_cast<float>(q) / 256;
+            vertices.emplace_back(std::cos(a) * radius, std::sin(a) * radius);
+        }
+        kite::DrawNode* node = kite::DrawNode::create();
+        node->drawPolygon(vertices.data(), static_cast<int>(vertices.size()), {1, 1, 1, 1}, 0, {1, 1, 1, 1});
+        node->setPosition(268, 524);
+        node->setRotation(-30);  // off the axes
+        scene->addChild(node);
+        std::vector<std::uint32_t> rgba;
+        int w = 0, h = 0;
+        harness.frame();
+        ASSERT_TRUE(harness.screenshot(rgba, w, h));
+        const kite::AffineTransform toPixels =
+            kite::Director::getInstance()->getRenderView()->getDesignToPixels().concat(
+                node->getNodeToWorldTransform());
+        const kite::AffineTransform toNode = toPixels.inverse();
+        const float pixel = 2;  // design units per frame pixel
+        int inside = 0, wrong = 0;
+        for (int y = 0; y < h; ++y) {
+            for (int x = 0; x < w; ++x) {
+                const Vec2 p = toNode.apply(Vec2(static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f));
+                const float r = p.length(), a = std::atan2(p.y, p.x) * 180 / 3.14159265f;
+                // Distance from the rim and from the two straight edges.
+                const float fromRim = radius - r;
+                const float fromStart = p.y, fromEnd = -(p.x * std::sin(c.degrees * 3.14159265f / 180) -
+                                                         p.y * std::cos(c.degrees * 3.14159265f / 180));
+                const bool in = fromRim > 0 && a >= 0 && a <= c.degrees;
+                const float margin = std::min({std::fabs(fromRim), std::fabs(fromStart), std::fabs(fromEnd)});
+                if (margin < pixel) continue;
+                const bool filled = kite::pixelColor(rgba[static_cast<std::size_t>(y) * w + x]).r > 128;
+                inside += in;
+                wrong += filled != in;
+            }
+        }
+        EXPECT_GT(inside, 0);
+        EXPECT_EQ(wrong, 0);
+    }
+}
+
+// A picture decoded ahead is the one load gives, even when the file went
+// away since; a file that cannot be read is still reported once, by load.
+TEST_F(Drawing, PreloadedPicturesLoadAsDecodedAhead)
+{
+    const std::string file = writePicture("ahead.png", 64, 32, [](int x, int) {
+        return x < 32 ? Color4B(255, 0, 0, 255) : Color4B(0, 0, 255, 255);
+    });
+    kite::TextureCache::getInstance()->preload({file, "images/no-such-picture.png"});
+    std::filesystem::remove(file);
+    kite::Sprite* sprite = kite::Sprite::create(file);
+    ASSERT_NE(sprite, nullptr);
+    EXPECT_EQ(sprite->getContentSize(), kite::Size(64, 32));
+    sprite->setScale(4);
+    sprite->setPosition(768, 1024);
+    scene->addChild(sprite);
+    EXPECT_TRUE(near(pixelAt(harness, {768 - 64, 1024}), {255, 0, 0, 255}));
+    EXPECT_TRUE(near(pixelAt(harness, {768 + 64, 1024}), {0, 0, 255, 255}));
+    EXPECT_EQ(countLog("no-such-picture"), 0u);
+    EXPECT_EQ(kite::Sprite::create("images/no-such-picture.png")->getContentSize(), kite::Size(0, 0));
+    EXPECT_EQ(countLog("no-such-picture"), 1u);
+
+    // Dropped before it is used, a preload leaves nothing behind.
+    const std::string other =
+        writePicture("dropped.png", 16, 16, [](int, int) { return Color4B(0, 255, 0, 255); });
+    kite::TextureCache::getInstance()->preload({other});
+    kite::TextureCache::getInstance()->clear();
+    EXPECT_EQ(kite::Sprite::create(other)->getContentSize(), kite::Size(16, 16));
 }
 
 struct CascadeCase {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <functional>
 
 #include "render/Renderer.h"
@@ -183,6 +184,62 @@ TEST_F(LabelDraw, LowContrastTextGetsADarkerOutline)
             EXPECT_GT(dark, 50);
         } else {
             EXPECT_EQ(dark, 0);
+        }
+    }
+}
+
+// An outlined label is drawn as one picture of text and outline; when its
+// colour changes it shows the new colour, and loses the outline when the new
+// colour reads well on the ground.
+TEST_F(LabelDraw, AnOutlinedLabelFollowsItsColourChanges)
+{
+    const kite::Color3B ground(250, 214, 140);
+    Label* label = nullptr;
+    Frame frame = run([&](kite::Scene* scene) {
+        scene->addChild(kite::ColorLayer::create(kite::Color4B(ground.r, ground.g, ground.b, 255)));
+        label = Label::createWithSystemFont("HHHH", "Arial-BoldMT", 120);
+        label->setBackdropColor(ground);
+        label->setPosition(768, 1024);
+        scene->addChild(label);
+    });
+    ASSERT_NE(label, nullptr);
+    const kite::Rect box = boxInPixels(label, kite::Rect(kite::Vec2(), label->getContentSize()));
+    // The outline's shade: three fifths of the ground.
+    auto outline = [](kite::Color4B p) {
+        return std::abs(p.r - 150) < 20 && std::abs(p.g - 128) < 20 && std::abs(p.b - 84) < 20;
+    };
+    EXPECT_TRUE(label->isOutlined());
+    EXPECT_GT(inkIn(frame, box, whiteInk), 100);
+    EXPECT_GT(inkIn(frame, box, outline), 50);
+
+    struct Step {
+        const char* name;
+        kite::Color3B text;
+        bool outlined;
+        std::function<bool(kite::Color4B)> ink;
+    };
+    const Step steps[] = {
+        {"pale yellow, still outlined",
+         {255, 255, 0},
+         true,
+         [](kite::Color4B p) { return p.r > 200 && p.g > 200 && p.b < 60; }},
+        {"dark blue, no outline",
+         {20, 20, 110},
+         false,
+         [](kite::Color4B p) { return p.r < 50 && p.g < 50 && p.b > 80; }},
+        {"white again", kite::Color3B::white(), true, whiteInk},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        label->setColor(step.text);
+        harness.frame();
+        ASSERT_TRUE(harness.screenshot(frame.rgba, frame.width, frame.height));
+        EXPECT_EQ(label->isOutlined(), step.outlined);
+        EXPECT_GT(inkIn(frame, box, step.ink), 100);
+        if (step.outlined) {
+            EXPECT_GT(inkIn(frame, box, outline), 50);
+        } else {
+            EXPECT_EQ(inkIn(frame, box, outline), 0);
         }
     }
 }
