@@ -490,8 +490,11 @@ void Label::relayout()
             while (j < n && paraFonts[j] == paraFonts[i] && levels[j] == levels[i]) ++j;
             const FontId f = paraFonts[i];
             const bool rtl = levels[i] % 2 == 1;
+            // So are characters their face lacks: where the shaper is the
+            // browser, it finds them a face of its own.
             bool shaped = rtl;
-            for (std::size_t k = i; k < j && !shaped; ++k) shaped = needsShaping(paraText[k]);
+            for (std::size_t k = i; k < j && !shaped; ++k)
+                shaped = needsShaping(paraText[k]) || (paraText[k] > 0x7F && !cache->hasGlyph(f, paraText[k]));
             if (!shaped) {
                 for (std::size_t k = i; k < j; ++k) {
                     paragraph.push_back(

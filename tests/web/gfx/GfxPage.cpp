@@ -33,7 +33,7 @@ EM_JS(int, gfx_makeCanvas, (int width, int height), {
 // clang-format off
 EM_JS(void, gfx_report,
       (const char* name, const unsigned char* pixels, int width, int height, const char* lines,
-       int browserText),
+       const char* widths, int browserText),
       {
           window.gfxResults = window.gfxResults || [];
           window.gfxResults.push({
@@ -42,6 +42,7 @@ EM_JS(void, gfx_report,
               height : height,
               pixels : HEAPU8.slice(pixels, pixels + width * height * 4),
               lines : JSON.parse(UTF8ToString(lines)),
+              widths : JSON.parse(UTF8ToString(widths)),
               browserText : browserText !== 0
           });
       });
@@ -119,7 +120,9 @@ extern "C" EMSCRIPTEN_KEEPALIVE void gfx_render()
             bytes.push_back(static_cast<unsigned char>(p >> 8));
             bytes.push_back(static_cast<unsigned char>(p));
         }
-        gfx_report(r.name.c_str(), bytes.data(), r.width, r.height, lines.c_str(), browserDrawsAllFaces());
+        const std::string widths = gfxscenes::widthsJson(r);
+        gfx_report(r.name.c_str(), bytes.data(), r.width, r.height, lines.c_str(), widths.c_str(),
+                   browserDrawsAllFaces());
     });
     gfxscenes::checkComposition([](const gfxscenes::CompositionResult& r) {
         gfx_reportComposition(r.name.c_str(), r.composed, r.composedLater, static_cast<int>(r.layerDraws),

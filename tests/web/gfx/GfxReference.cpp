@@ -30,7 +30,7 @@ int main(int argc, char** argv)
             decoder->savePng(dir + "/" + r.name + ".png", image);
         if (json.size() > 1) json += ",";
         json += "{\"name\":\"" + r.name + "\",\"width\":" + std::to_string(r.width) +
-                ",\"height\":" + std::to_string(r.height) + ",\"lines\":" + gfxscenes::linesJson(r) + "}";
+                ",\"height\":" + std::to_string(r.height) + ",\"lines\":" + gfxscenes::linesJson(r) + ",\"widths\":" + gfxscenes::widthsJson(r) + "}";
     });
     json += "]\n";
     std::ofstream(dir + "/scenes.json") << json;

@@ -117,6 +117,9 @@ void scripts(kite::Scene* scene)
     label(scene, "mixed", "Tea or שלום 3", "Arial", 72, 0, {768, 600}, {30, 30, 30});
     // Thai wraps between its words, which only a dictionary knows.
     label(scene, "thai", "สวัสดีครับยินดีต้อนรับสู่วงล้อ", "Arial", 72, 520, {768, 250}, {20, 90, 40});
+    // A script no bundled face has: the system's face on the desktop, the
+    // browser's own on the web.
+    label(scene, "georgian", "გამარჯობა", "Arial", 48, 0, {768, 420}, {90, 20, 90});
 }
 
 // The renderer's contract, called directly: nested clips intersect, an
@@ -190,12 +193,23 @@ void clips(kite::Scene* scene)
     scene->addChild(ClipProbe::create());
 }
 
-void collectLines(kite::Node* node, std::vector<std::string>& out)
+void collectLines(kite::Node* node, Result& out)
 {
     if (auto* l = dynamic_cast<kite::Label*>(node)) {
-        for (const std::string& line : l->getLines()) out.push_back(l->getName() + ": " + line);
+        for (const std::string& line : l->getLines()) out.lines.push_back(l->getName() + ": " + line);
+        out.widths.emplace_back(l->getName(), l->getContentSize().width);
     }
     for (kite::Node* child : node->getChildren()) collectLines(child, out);
+}
+
+std::string quoted(const std::string& text)
+{
+    std::string json = "\"";
+    for (char c : text) {
+        if (c == '"' || c == '\\') json += '\\';
+        json += c;
+    }
+    return json + "\"";
 }
 
 }  // namespace
@@ -225,15 +239,17 @@ kite::Layer* wheel(int count, float radius)
 std::string linesJson(const Result& result)
 {
     std::string json = "[";
-    for (std::size_t i = 0; i < result.lines.size(); ++i) {
-        json += i ? ",\"" : "\"";
-        for (char c : result.lines[i]) {
-            if (c == '"' || c == '\\') json += '\\';
-            json += c;
-        }
-        json += "\"";
-    }
+    for (std::size_t i = 0; i < result.lines.size(); ++i) json += (i ? "," : "") + quoted(result.lines[i]);
     return json + "]";
+}
+
+std::string widthsJson(const Result& result)
+{
+    std::string json = "{";
+    for (std::size_t i = 0; i < result.widths.size(); ++i) {
+        json += (i ? "," : "") + quoted(result.widths[i].first) + ":" + std::to_string(result.widths[i].second);
+    }
+    return json + "}";
 }
 
 void renderAll(const std::function<void(const Result&)>& deliver)
@@ -251,7 +267,7 @@ void renderAll(const std::function<void(const Result&)>& deliver)
         Result result;
         result.name = name;
         harness.screenshot(result.pixels, result.width, result.height);
-        collectLines(scene, result.lines);
+        collectLines(scene, result);
         deliver(result);
     }
 }

@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace kite {
@@ -18,6 +19,8 @@ struct Result {
     int width = 0, height = 0;
     std::vector<std::uint32_t> pixels;  // 0xRRGGBBAA, rows top first
     std::vector<std::string> lines;     // the labels' lines, "label: line" each
+    // Each label's name and laid-out width in design units.
+    std::vector<std::pair<std::string, float>> widths;
 };
 
 // A disc of `count` wedges in three colours around the layer's origin.
@@ -25,6 +28,8 @@ kite::Layer* wheel(int count, float radius);
 
 // The labels' lines as a JSON array of strings.
 std::string linesJson(const Result& result);
+// The labels' widths as a JSON object, name to width.
+std::string widthsJson(const Result& result);
 
 // Draws every scene headless (the harness must be linked with a memory
 // renderer) and hands each result over as it is made.

@@ -29,6 +29,9 @@ if (!pageDir || !refDir) {
 // flipped target changes far more.
 const tolerance = 40;
 const fineTolerance = 12;
+// Labels in a script no bundled face has: the desktop takes the face
+// fontconfig prefers, the browser its own fallback, which may differ.
+const systemFaceLabels = new Set(['georgian']);
 const limits = { pictures: 0.01, spinning: 0.01, text: 0.01, scripts: 0.01, clips: 0.005 };
 // The share slightly off (past `fineTolerance`): filtering shows here, as
 // the edges of turned pictures.
@@ -106,6 +109,16 @@ for (const version of [2, 1]) {
         }
         if (JSON.stringify(r.lines) !== JSON.stringify(r.wantLines)) {
           problems.push(`lines differ:\n    browser: ${JSON.stringify(r.lines)}\n    desktop: ${JSON.stringify(r.wantLines)}`);
+        }
+        // Each label as wide as on the desktop, within 3% (the browser
+        // shapes some runs itself): a character drawn from the wrong face
+        // shows here even where few pixels differ.
+        for (const [label, want] of Object.entries(r.wantWidths || {})) {
+          if (systemFaceLabels.has(label)) continue;
+          const got = (r.widths || {})[label];
+          if (got === undefined || Math.abs(got - want) > 2 + 0.03 * want) {
+            problems.push(`label ${label} is ${got === undefined ? 'missing' : got.toFixed(1)} wide, not ${want.toFixed(1)}`);
+          }
         }
         if (r.lines.length && !r.browserText) problems.push('text not drawn by the browser');
         for (const p of r.probes) {
