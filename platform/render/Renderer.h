@@ -63,6 +63,12 @@ public:
     virtual bool replacePixels(Texture* texture, int width, int height, const std::uint32_t* rgba) = 0;
     // A texture that can be drawn into with setTarget (transparent at first).
     virtual RefPtr<Texture> createTargetTexture(int width, int height) = 0;
+    // Between these, small textures made by createTexture may lie in shared
+    // larger ones, where the renderer gains by it (a software GL keeps tens
+    // of kilobytes for every texture it has drawn). Nothing is drawn in
+    // between: a render cache makes its labels' textures so, then draws.
+    virtual void beginSharedTextures() {}
+    virtual void endSharedTextures() {}
     // Directs drawing into the texture, or back to the output when null.
     // Each target keeps its own clip stack.
     virtual void setTarget(Texture* target) = 0;

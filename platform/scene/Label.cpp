@@ -769,15 +769,21 @@ bool Label::needsRasterising(float scale) const
     return outlined != composited || (outlined && getDisplayedColor() != compositeText);
 }
 
-void Label::draw(const DrawContext& context)
+void Label::prepareDrawing(const DrawContext& context)
 {
     if (glyphs.empty() || !context.renderer) return;
-    float scale = pixelScaleOf(context.nodeToPixels);
+    const float scale = pixelScaleOf(context.nodeToPixels);
     if (scale <= 0) return;
     // Drawn at the pixel size it is shown at, so text stays crisp at any
     // window size; made again only when that size changes (or the outline
     // comes, goes or changes colour).
     if (needsRasterising(scale)) rasterise(*context.renderer, scale);
+}
+
+void Label::draw(const DrawContext& context)
+{
+    if (glyphs.empty() || !context.renderer || pixelScaleOf(context.nodeToPixels) <= 0) return;
+    prepareDrawing(context);
     if (!texture) return;
 
     AffineTransform unitToNode{textureRect.size.width, 0, 0, -textureRect.size.height, textureRect.getMinX(),

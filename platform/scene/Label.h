@@ -115,6 +115,7 @@ public:
     void draw(const DrawContext& context) override;
     bool getDrawBounds(Rect& bounds) const override;
     void releaseDrawingResources() override;
+    void prepareDrawing(const DrawContext& context) override;
 
 protected:
     Label();

@@ -661,6 +661,17 @@ void Node::releaseDrawingResourcesBelow(Node* node)
     }
 }
 
+void Node::prepareDrawingBelow(Node* node, Renderer& renderer, const AffineTransform& toPixels)
+{
+    for (Node* child : node->children) {
+        if (!child->visible) continue;
+        const AffineTransform childToPixels = toPixels.concat(child->getNodeToParentTransform());
+        child->prepareDrawing(DrawContext{&renderer, childToPixels});
+        // A cache below draws its own subtree when it needs to.
+        if (!child->renderCache) prepareDrawingBelow(child, renderer, childToPixels);
+    }
+}
+
 void Node::visitCached(Renderer& renderer, const AffineTransform& toPixels)
 {
     const float scale = pixelScaleOf(toPixels);
@@ -691,11 +702,16 @@ void Node::visitCached(Renderer& renderer, const AffineTransform& toPixels)
             visitChildren(renderer, toPixels);
             return;
         }
+        // Node units to texture pixels: y down from the top of the area.
+        AffineTransform toTexture{scale, 0, 0, -scale, -area.getMinX() * scale, area.getMaxY() * scale};
+        // Everything drawn below is made first, so the small textures (a
+        // wheel's 999 labels) may share a few larger ones.
+        renderer.beginSharedTextures();
+        prepareDrawingBelow(this, renderer, toTexture);
+        renderer.endSharedTextures();
         Texture* previous = renderer.getTarget();
         renderer.setTarget(cacheTexture);
         renderer.clear(Color4B(0, 0, 0, 0));
-        // Node units to texture pixels: y down from the top of the area.
-        AffineTransform toTexture{scale, 0, 0, -scale, -area.getMinX() * scale, area.getMaxY() * scale};
         visitChildren(renderer, toTexture);
         renderer.setTarget(previous);
         releaseDrawingResourcesBelow(this);

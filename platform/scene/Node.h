@@ -192,6 +192,9 @@ public:
     // (textures of text), to make it again when next drawn. A wheel's 999
     // labels would otherwise hold two textures each for nothing.
     virtual void releaseDrawingResources() {}
+    // Before a render cache draws its subtree: makes what drawing will need
+    // (a label's texture), so the renderer may share one texture among them.
+    virtual void prepareDrawing(const DrawContext&) {}
 
     // Grows whenever any node anywhere changes how it looks or where it is;
     // the director skips drawing frames in which it stayed the same.
@@ -230,6 +233,7 @@ private:
     void visitChildren(Renderer& renderer, const AffineTransform& toPixels);
     void visitCached(Renderer& renderer, const AffineTransform& toPixels);
     static void releaseDrawingResourcesBelow(Node* node);
+    static void prepareDrawingBelow(Node* node, Renderer& renderer, const AffineTransform& toPixels);
     void collectDrawBounds(const AffineTransform& toRoot, Rect& bounds, bool& any) const;
     void collectPixelBounds(const AffineTransform& toPixels, Rect& pixels, bool& any) const;
     void detachChild(Node* child, bool cleanup);

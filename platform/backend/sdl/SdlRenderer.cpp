@@ -25,19 +25,71 @@ bool allOpaque(const std::uint32_t* rgba, std::size_t count)
 
 }  // namespace
 
+// A texture several small ones share, filled shelf by shelf: rows as tall
+// as their tallest rectangle, left to right. It goes with its last user.
+struct SdlTexturePage {
+    static constexpr int side = 1024;
+    SDL_Texture* texture = nullptr;
+    std::shared_ptr<bool> rendererAlive;
+    int x = 0, y = 0, rowHeight = 0;  // where the next rectangle may go
+
+    ~SdlTexturePage()
+    {
+        if (texture && rendererAlive && *rendererAlive) SDL_DestroyTexture(texture);
+    }
+    // The top-left corner for a width x height rectangle, false when full.
+    bool place(int width, int height, int& atX, int& atY)
+    {
+        if (x + width > side) {
+            x = 0;
+            y += rowHeight;
+            rowHeight = 0;
+        }
+        if (y + height > side) return false;
+        atX = x;
+        atY = y;
+        x += width;
+        rowHeight = std::max(rowHeight, height);
+        return true;
+    }
+};
+
+namespace {
+
+// Pictures at most this large share pages (a label's text); larger ones
+// would leave pages mostly empty.
+constexpr int largestShared = 256;
+
+}  // namespace
+
 SdlTexture::SdlTexture(SDL_Texture* t, int w, int h, std::shared_ptr<bool> rendererIsAlive, bool premult)
     : Texture(w, h), texture(t), rendererAlive(std::move(rendererIsAlive)), premultiplied(premult)
 {
 }
 
+SdlTexture::SdlTexture(std::shared_ptr<SdlTexturePage> shared, int x, int y, int w, int h,
+                       std::shared_ptr<bool> rendererIsAlive)
+    : Texture(w, h),
+      texture(shared->texture),
+      page(std::move(shared)),
+      offsetX(x),
+      offsetY(y),
+      rendererAlive(std::move(rendererIsAlive)),
+      premultiplied(false)
+{
+}
+
 SdlTexture::~SdlTexture()
 {
-    if (texture && rendererAlive && *rendererAlive) SDL_DestroyTexture(texture);
+    if (!page && texture && rendererAlive && *rendererAlive) SDL_DestroyTexture(texture);
 }
 
 void SdlTexture::replace(SDL_Texture* replacement, int w, int h)
 {
-    if (texture && rendererAlive && *rendererAlive) SDL_DestroyTexture(texture);
+    if (!page && texture && rendererAlive && *rendererAlive) SDL_DestroyTexture(texture);
+    // From now on a texture of its own.
+    page.reset();
+    offsetX = offsetY = 0;
     texture = replacement;
     pixelWidth = w;
     pixelHeight = h;
@@ -197,6 +249,9 @@ RefPtr<Texture> SdlRenderer::createTexture(int width, int height, const std::uin
 {
     if (!KITE_CHECK(width > 0 && height > 0 && rgba, "a texture needs pixels and a positive size"))
         return nullptr;
+    if (sharing && width <= largestShared && height <= largestShared) {
+        if (RefPtr<Texture> shared = placeShared(width, height, rgba)) return shared;
+    }
     SDL_Texture* t = makeStatic(width, height, rgba);
     if (!t) return nullptr;
     auto* texture = new SdlTexture(t, width, height, alive, false);
@@ -204,6 +259,48 @@ RefPtr<Texture> SdlRenderer::createTexture(int width, int height, const std::uin
     RefPtr<Texture> held(texture);
     texture->release();
     return held;
+}
+
+RefPtr<Texture> SdlRenderer::placeShared(int width, int height, const std::uint32_t* rgba)
+{
+    // A pixel of border repeating the edge: filtering at the rectangle's rim
+    // then reads what a texture of its own gives there.
+    const int w = width + 2, h = height + 2;
+    int x = 0, y = 0;
+    if (!openPage || !openPage->place(w, h, x, y)) {
+        auto page = std::make_shared<SdlTexturePage>();
+        page->texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA8888, SDL_TEXTUREACCESS_STATIC,
+                                          SdlTexturePage::side, SdlTexturePage::side);
+        if (!page->texture) return nullptr;
+        page->rendererAlive = alive;
+        SDL_SetTextureBlendMode(page->texture, SDL_BLENDMODE_BLEND);
+        SDL_SetTextureScaleMode(page->texture, SDL_ScaleModeLinear);
+        openPage = page;
+        ++pagesMade;
+        if (!openPage->place(w, h, x, y)) return nullptr;
+    }
+    std::vector<std::uint32_t> bordered(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
+    for (int row = 0; row < h; ++row) {
+        const int from = std::clamp(row - 1, 0, height - 1);
+        for (int col = 0; col < w; ++col) {
+            bordered[static_cast<std::size_t>(row) * w + col] =
+                rgba[static_cast<std::size_t>(from) * width + std::clamp(col - 1, 0, width - 1)];
+        }
+    }
+    const SDL_Rect area{x, y, w, h};
+    if (SDL_UpdateTexture(openPage->texture, &area, bordered.data(), w * 4) != 0) return nullptr;
+    auto* texture = new SdlTexture(openPage, x + 1, y + 1, width, height, alive);
+    RefPtr<Texture> held(texture);
+    texture->release();
+    return held;
+}
+
+void SdlRenderer::endSharedTextures()
+{
+    sharing = false;
+    // Pages already drawn from are never written again; each stays while a
+    // texture in it does.
+    openPage.reset();
 }
 
 bool SdlRenderer::replacePixels(Texture* texture, int width, int height, const std::uint32_t* rgba)
@@ -284,7 +381,8 @@ void SdlRenderer::drawTexture(Texture* texture, const Rect& source, const Affine
     const float ky = static_cast<float>(sdl->getPixelHeight()) / static_cast<float>(sdl->getHeight());
     const int x0 = static_cast<int>(std::lround(source.getMinX() * kx));
     const int y0 = static_cast<int>(std::lround(source.getMinY() * ky));
-    const SDL_Rect src{x0, y0, static_cast<int>(std::lround(source.getMaxX() * kx)) - x0,
+    const SDL_Rect src{x0 + sdl->getOffsetX(), y0 + sdl->getOffsetY(),
+                       static_cast<int>(std::lround(source.getMaxX() * kx)) - x0,
                        static_cast<int>(std::lround(source.getMaxY() * ky)) - y0};
     if (src.w <= 0 || src.h <= 0) return;
 

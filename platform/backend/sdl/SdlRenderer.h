@@ -12,10 +12,15 @@ namespace kite {
 
 // A texture of an SdlRenderer. It may outlive its renderer (a cache emptied
 // late): then it only forgets the SDL texture, which went with the renderer.
+struct SdlTexturePage;
+
 class SdlTexture : public Texture {
 public:
     SdlTexture(SDL_Texture* texture, int width, int height, std::shared_ptr<bool> rendererAlive,
                bool premultiplied);
+    // A rectangle of a shared page, from (x, y) in its pixels.
+    SdlTexture(std::shared_ptr<SdlTexturePage> page, int x, int y, int width, int height,
+               std::shared_ptr<bool> rendererAlive);
     ~SdlTexture() override;
     // Null once the renderer it came from is gone.
     [[nodiscard]] SDL_Texture* get() const { return rendererAlive && *rendererAlive ? texture : nullptr; }
@@ -27,9 +32,14 @@ public:
     // opacity it needs no blending.
     [[nodiscard]] bool isOpaque() const { return opaque; }
     void setOpaque(bool isOpaque) { opaque = isOpaque; }
+    // Where its pixels start in the SDL texture (a page's rectangle).
+    [[nodiscard]] int getOffsetX() const { return offsetX; }
+    [[nodiscard]] int getOffsetY() const { return offsetY; }
 
 private:
     SDL_Texture* texture;
+    std::shared_ptr<SdlTexturePage> page;  // the owner of `texture` when shared
+    int offsetX = 0, offsetY = 0;
     std::shared_ptr<bool> rendererAlive;
     bool premultiplied;
     bool opaque = false;
@@ -58,6 +68,10 @@ public:
     RefPtr<Texture> createTexture(int width, int height, const std::uint32_t* rgba) override;
     bool replacePixels(Texture* texture, int width, int height, const std::uint32_t* rgba) override;
     RefPtr<Texture> createTargetTexture(int width, int height) override;
+    void beginSharedTextures() override { sharing = true; }
+    void endSharedTextures() override;
+    // How many shared pages were made so far (tests).
+    [[nodiscard]] unsigned long getSharedPagesMade() const { return pagesMade; }
     void setTarget(Texture* target) override;
     [[nodiscard]] Texture* getTarget() const override { return target; }
     void clear(const Color4B& color) override;
@@ -91,6 +105,9 @@ private:
     void copyToWindow(int x0, int y0, int x1, int y1);
     void applyClip();
     SDL_Texture* makeStatic(int width, int height, const std::uint32_t* rgba);
+    // A rectangle for these pixels in the open shared page, or null when
+    // they are too large to share.
+    RefPtr<Texture> placeShared(int width, int height, const std::uint32_t* rgba);
 
     SDL_Renderer* renderer;
     SDL_Surface* surface;
@@ -102,6 +119,9 @@ private:
     // A software renderer keeps its frame: in memory, or in the window's
     // surface, which only the rectangles presented are copied from.
     bool kept = false;
+    bool sharing = false;
+    unsigned long pagesMade = 0;
+    std::shared_ptr<SdlTexturePage> openPage;  // where shared textures go now
     CopySubBuffer copySubBuffer = nullptr;
     void* display = nullptr;
     unsigned long drawable = 0;

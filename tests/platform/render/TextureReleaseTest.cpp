@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "support/EngineTestSupport.h"
+#include "backend/sdl/SdlRenderer.h"
 #include "core/RefPtr.h"
 #include "render/TextureCache.h"
 #include "scene/Label.h"
@@ -148,6 +149,24 @@ TEST_F(TextureRelease, LabelsDrawnIntoACacheKeepNoTexture)
     harness.advance(2.0);
     EXPECT_EQ(kite::Texture::getLiveCount(), before + 1);
     EXPECT_EQ(screen(), first);
+}
+
+// While a cache is drawn its labels' textures share one larger texture (a
+// software GL keeps memory for every texture it ever drew), and look as
+// textures of their own do: the draw view's golden pictures hold them.
+TEST_F(TextureRelease, TheLabelsOfACacheShareATexture)
+{
+    auto* renderer = dynamic_cast<kite::SdlRenderer*>(kite::Director::getInstance()->getRenderView()->getRenderer());
+    ASSERT_NE(renderer, nullptr);
+    const unsigned long pages = renderer->getSharedPagesMade();
+    kite::Layer* titles = cachedTitles(scene, 20);
+    harness.frame();
+    EXPECT_EQ(renderer->getSharedPagesMade(), pages + 1);
+    // Labels outside a cache keep textures of their own.
+    scene->removeChild(titles);
+    scene->addChild(kite::Label::createWithSystemFont("Alone", "Arial", 40));
+    harness.frame();
+    EXPECT_EQ(renderer->getSharedPagesMade(), pages + 1);
 }
 
 struct Leaving {
