@@ -51,6 +51,41 @@ const cases = [
     await app.tap(at.titles.row(0));
     await app.editedInput();
   }],
+  ['a lost GPU context comes back by starting again, keeping what was stored', async ({ context, url, expect }) => {
+    const app = await App.open(context, url, { touch: false });
+    await app.tap(at.home.settings, { settle: 20 });
+    await app.tap(at.settings.effects);
+    expect(await app.waitForStored('settings.kv', 'soundEffectOn'), 'the switch is stored before the loss');
+    await app.tap(at.settings.close, { settle: 20 });
+
+    const mark = app.log.mark();
+    await app.page.evaluate(() => {
+      const canvas = document.querySelector('canvas');
+      const gl = canvas.getContext('webgl2') || canvas.getContext('webgl');
+      window.loseContext = gl.getExtension('WEBGL_lose_context');
+      window.loseContext.loseContext();
+    });
+    await app.log.waitFor('WebGlRenderer: the GPU context was lost', { from: mark });
+    const reloaded = app.page.waitForEvent('load', { timeout: 60000 });
+    await app.page.evaluate(() => window.loseContext.restoreContext());
+    await reloaded;
+    await app.ready();
+    expect(await app.page.evaluate(() => window.loseContext === undefined), 'the page started again');
+    const stored = await app.storedFile('settings.kv');
+    expect(stored && stored.includes('soundEffectOn'), 'the stored settings outlived the loss');
+    const shot = await app.page.screenshot({ type: 'png' });
+    const colours = await app.page.evaluate(async (b64) => {
+      const img = await createImageBitmap(await (await fetch(`data:image/png;base64,${b64}`)).blob());
+      const c = new OffscreenCanvas(img.width, img.height);
+      const g = c.getContext('2d');
+      g.drawImage(img, 0, 0);
+      const d = g.getImageData(0, 0, img.width, img.height).data;
+      const seen = new Set();
+      for (let i = 0; i < d.length; i += 4 * 97) seen.add((d[i] >> 4) * 256 + (d[i + 1] >> 4) * 16 + (d[i + 2] >> 4));
+      return seen.size;
+    }, shot.toString('base64'));
+    expect(colours > 50, `the home view is drawn again (${colours} colours seen)`);
+  }],
 ];
 
 module.exports = { cases, context: desktop };

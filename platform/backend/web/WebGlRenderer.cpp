@@ -98,12 +98,35 @@ void setTextureParameters()
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
 }
 
-// The textures a lost context took with it are not made again: the page
-// says so, once.
+// A lost context took every texture with it. Taking the loss (true) asks
+// the browser to give the context back; when it does, the page starts again
+// once what the app wrote is stored, which draws everything afresh and keeps
+// every setting, list and title.
 EM_BOOL contextLost(int, const void*, void*)
 {
-    log("WebGlRenderer: the GPU context was lost; reload the page to draw again");
-    return EM_FALSE;
+    KITE_LOG_WARNING("WebGlRenderer: the GPU context was lost; the page starts again when the browser gives it back");
+    return EM_TRUE;
+}
+
+// clang-format off
+EM_JS(void, kite_gl_restart_when_stored, (), {
+    var storage = typeof KiteStorage !== "undefined" ? KiteStorage : null;
+    var restart = function() {
+        if (storage && (storage.inFlight || storage.pending())) {
+            storage.store();
+            return setTimeout(restart, 50);
+        }
+        location.reload();
+    };
+    restart();
+});
+// clang-format on
+
+EM_BOOL contextRestored(int, const void*, void*)
+{
+    KITE_LOG_WARNING("WebGlRenderer: the GPU context is back; starting again");
+    kite_gl_restart_when_stored();
+    return EM_TRUE;
 }
 
 // 16-bit indices reach this many vertices.
@@ -172,6 +195,7 @@ std::unique_ptr<WebGlRenderer> WebGlRenderer::create(const std::string& canvasSe
         }
         auto renderer = std::make_unique<WebGlRenderer>(static_cast<int>(context), version);
         emscripten_set_webglcontextlost_callback(canvasSelector.c_str(), nullptr, EM_FALSE, contextLost);
+        emscripten_set_webglcontextrestored_callback(canvasSelector.c_str(), nullptr, EM_FALSE, contextRestored);
         if (renderer->setUp()) return renderer;
     }
     log("WebGlRenderer: no WebGL on %s", canvasSelector.c_str());
