@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -44,7 +45,18 @@ using Clock = std::chrono::steady_clock;
 
 struct Figures {
     double median = 0, p95 = 0, fps = 0;
+    // CPU time of every thread of the process (a software GL draws on
+    // threads of its own) per frame: less swayed by other load than busy
+    // time.
+    double cpu = 0;
 };
+
+double processCpuMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
 
 Figures summarise(std::vector<double> busy, double seconds)
 {
@@ -111,8 +123,12 @@ bool measureApp(int count, Figures& out)
     input->touchEnded(0, at(105));
     runFrames(app, 0.5);
     const auto start = Clock::now();
+    const double cpu0 = processCpuMs();
     std::vector<double> busy = runFrames(app, 2.5);
+    const double cpu = processCpuMs() - cpu0;
+    const std::size_t frames = busy.size();
     out = summarise(std::move(busy), std::chrono::duration<double>(Clock::now() - start).count());
+    out.cpu = frames ? cpu / static_cast<double>(frames) : 0;
     app.finish();
     std::error_code ignored;
     std::filesystem::remove_all(home, ignored);
@@ -138,6 +154,7 @@ Figures measureLimit()
     kite::RefPtr<kite::Texture> texture = renderer->createTexture(side, side, pixels.data());
     std::vector<double> busy;
     const auto start = Clock::now();
+    const double cpu0 = processCpuMs();
     double next = kite::Platform::get()->now();
     float angle = 0;
     while (Clock::now() - start < std::chrono::milliseconds(2500)) {
@@ -162,7 +179,11 @@ Figures measureLimit()
         next += 1.0 / 60;
         kite::Platform::get()->waitUntil(next);
     }
-    return summarise(std::move(busy), std::chrono::duration<double>(Clock::now() - start).count());
+    const double cpu = processCpuMs() - cpu0;
+    const std::size_t frames = busy.size();
+    Figures f = summarise(std::move(busy), std::chrono::duration<double>(Clock::now() - start).count());
+    f.cpu = frames ? cpu / static_cast<double>(frames) : 0;
+    return f;
 }
 
 }  // namespace
@@ -193,16 +214,19 @@ int main(int argc, char** argv)
     const Figures limit = measureLimit();
     std::printf("renderer %s, frame %.0f x %.0f pixels\n", driver && *driver ? driver : "(SDL's choice)",
                 frame.width, frame.height);
-    std::printf("%-16s %10s %10s %8s %14s\n", "", "median ms", "p95 ms", "fps", "median / limit");
-    std::printf("%-16s %10.2f %10.2f %8.1f %14s\n", "limit", limit.median, limit.p95, limit.fps, "1.00");
+    std::printf("%-16s %10s %10s %8s %14s %12s %11s\n", "", "median ms", "p95 ms", "fps", "median / limit",
+                "cpu ms/frame", "cpu / limit");
+    std::printf("%-16s %10.2f %10.2f %8.1f %14s %12.2f %11s\n", "limit", limit.median, limit.p95, limit.fps, "1.00",
+                limit.cpu, "1.00");
     for (int count : counts) {
         Figures f;
         if (!measureApp(count, f)) {
             std::printf("%-16s %10s\n", (std::to_string(count) + " options").c_str(), "failed");
             continue;
         }
-        std::printf("%-16s %10.2f %10.2f %8.1f %14.2f\n", (std::to_string(count) + " options").c_str(), f.median,
-                    f.p95, f.fps, limit.median > 0 ? f.median / limit.median : 0.0);
+        std::printf("%-16s %10.2f %10.2f %8.1f %14.2f %12.2f %11.2f\n", (std::to_string(count) + " options").c_str(),
+                    f.median, f.p95, f.fps, limit.median > 0 ? f.median / limit.median : 0.0, f.cpu,
+                    limit.cpu > 0 ? f.cpu / limit.cpu : 0.0);
     }
     kite::TextureCache::getInstance()->clear();
     kite::AudioEngine::setInstance(nullptr);

@@ -51,6 +51,14 @@ float pixelScaleOf(const AffineTransform& t)
     return std::sqrt(std::fabs(t.a * t.d - t.b * t.c));
 }
 
+// The most a transform lengthens any vector (its largest singular value).
+float largestStretchOf(const AffineTransform& t)
+{
+    const float sum = t.a * t.a + t.b * t.b + t.c * t.c + t.d * t.d;
+    const float det = t.a * t.d - t.b * t.c;
+    return std::sqrt((sum + std::sqrt(std::max(0.0f, sum * sum - 4 * det * det))) / 2);
+}
+
 }  // namespace
 
 Node* Node::create()
@@ -638,7 +646,15 @@ void Node::collectPixelBounds(const AffineTransform& toPixels, Rect& pixels, boo
         any = true;
     };
     if (renderCache && cacheTexture && !cacheDirty) {
-        add(toPixels.apply(cacheRect));
+        Rect picture = toPixels.apply(cacheRect);
+        if (cacheReach >= 0) {
+            // Turned, the picture's box grows (by up to 41% for a square);
+            // what it shows stays within the disc it reaches.
+            const Vec2 origin = toPixels.apply(Vec2(0, 0));
+            const float r = cacheReach * largestStretchOf(toPixels) + 1;
+            picture = picture.intersection(Rect(origin.x - r, origin.y - r, 2 * r, 2 * r));
+        }
+        add(picture);
         return;
     }
     Rect own;
@@ -718,10 +734,16 @@ void Node::visitCached(Renderer& renderer, const AffineTransform& toPixels)
         cacheRect = area;
         cachePixelScale = scale;
         cacheDirty = false;
+        cacheReach = -1;
         ++cacheRedraws;
         ++allCacheRedraws;
     }
     if (!cacheTexture) return;
+    // Measured once the picture is drawn turned (a wheel spinning), when
+    // the damage its turning does is asked for.
+    if (cacheReach < 0 && (std::fabs(toPixels.b) > 1e-4f || std::fabs(toPixels.c) > 1e-4f)) {
+        measureCacheReach(renderer);
+    }
 
     // The unit square, (0,0) top-left, onto the cached area in node units.
     const AffineTransform quad = toPixels.concat(AffineTransform{
@@ -730,6 +752,37 @@ void Node::visitCached(Renderer& renderer, const AffineTransform& toPixels)
                          Rect(0, 0, static_cast<float>(cacheTexture->getWidth()),
                               static_cast<float>(cacheTexture->getHeight())),
                          quad, Color4B(255, 255, 255, 255));
+}
+
+void Node::measureCacheReach(Renderer& renderer)
+{
+    Texture* previous = renderer.getTarget();
+    renderer.setTarget(cacheTexture);
+    std::vector<std::uint32_t> rgba;
+    int w = 0, h = 0;
+    const bool read = renderer.readPixels(rgba, w, h);
+    renderer.setTarget(previous);
+    if (!read || w <= 0 || h <= 0 || rgba.size() < static_cast<std::size_t>(w) * h) return;
+    // The node's origin in the texture's pixels (rows top down from the
+    // area's top), and the farthest pixel with anything drawn (alpha) from it.
+    const float kx = static_cast<float>(w) / cacheRect.size.width, ky = static_cast<float>(h) / cacheRect.size.height;
+    const float ox = -cacheRect.getMinX() * kx, oy = cacheRect.getMaxY() * ky;
+    float farthest = 0;
+    for (int y = 0; y < h; ++y) {
+        const std::uint32_t* row = rgba.data() + static_cast<std::size_t>(y) * w;
+        int first = 0, last = w - 1;
+        while (first <= last && (row[first] & 0xFFu) == 0) ++first;
+        while (last >= first && (row[last] & 0xFFu) == 0) --last;
+        if (first > last) continue;
+        // A pixel reaches as far as its farthest corner.
+        const float dy = std::max(std::fabs(static_cast<float>(y) - oy), std::fabs(static_cast<float>(y + 1) - oy));
+        for (int x : {first, last}) {
+            const float dx =
+                std::max(std::fabs(static_cast<float>(x) - ox), std::fabs(static_cast<float>(x + 1) - ox));
+            farthest = std::max(farthest, dx * dx + dy * dy);
+        }
+    }
+    cacheReach = std::sqrt(farthest) / std::min(kx, ky);
 }
 
 void Node::setRenderCacheEnabled(bool value)

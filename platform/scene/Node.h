@@ -236,6 +236,7 @@ private:
     static void prepareDrawingBelow(Node* node, Renderer& renderer, const AffineTransform& toPixels);
     void collectDrawBounds(const AffineTransform& toRoot, Rect& bounds, bool& any) const;
     void collectPixelBounds(const AffineTransform& toPixels, Rect& pixels, bool& any) const;
+    void measureCacheReach(Renderer& renderer);
     void detachChild(Node* child, bool cleanup);
     bool refuseWhileWalking(const char* what) const;
 
@@ -272,6 +273,10 @@ private:
     RefPtr<Texture> cacheTexture;
     float cachePixelScale = 0;  // output pixels per unit of this node the cache was drawn at
     Rect cacheRect;             // what the texture covers, in this node's coordinates
+    // How far the cached picture's drawn pixels reach from this node's
+    // origin, in its units (< 0: not measured yet). A turning wheel changes
+    // only the disc it reaches.
+    float cacheReach = -1;
     unsigned long cacheRedraws = 0;
 
     unsigned long ownChange = 0;

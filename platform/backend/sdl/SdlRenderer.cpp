@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <type_traits>
 
 #include "core/Log.h"
 
@@ -15,6 +16,29 @@
 #endif
 
 namespace kite {
+
+// The GL calls of blitOpaque.
+struct SdlRenderer::GlBlits {
+    using GetIntegerv = void(APIENTRY*)(GLenum, GLint*);
+    using IsEnabled = GLboolean(APIENTRY*)(GLenum);
+    using Capability = void(APIENTRY*)(GLenum);
+    GetIntegerv getIntegerv = nullptr;
+    IsEnabled isEnabled = nullptr;
+    Capability enable = nullptr, disable = nullptr;
+    PFNGLBINDFRAMEBUFFERPROC bindFramebuffer = nullptr;
+    PFNGLBLITFRAMEBUFFERPROC blitFramebuffer = nullptr;
+
+    bool load()
+    {
+        auto get = [](auto& function, const char* name) {
+            function = reinterpret_cast<std::remove_reference_t<decltype(function)>>(SDL_GL_GetProcAddress(name));
+            return function != nullptr;
+        };
+        return get(getIntegerv, "glGetIntegerv") && get(isEnabled, "glIsEnabled") && get(enable, "glEnable") &&
+               get(disable, "glDisable") && get(bindFramebuffer, "glBindFramebuffer") &&
+               get(blitFramebuffer, "glBlitFramebuffer");
+    }
+};
 
 namespace {
 
@@ -91,6 +115,7 @@ void SdlTexture::replace(SDL_Texture* replacement, int w, int h)
     page.reset();
     offsetX = offsetY = 0;
     texture = replacement;
+    framebuffer = 0;
     pixelWidth = w;
     pixelHeight = h;
 }
@@ -197,6 +222,8 @@ void SdlRenderer::presentByCopies([[maybe_unused]] SDL_Window* window)
     copySubBuffer = copy;
     display = wm.info.x11.display;
     drawable = wm.info.x11.window;
+    blits = std::make_unique<GlBlits>();
+    if (!blits->load()) blits.reset();
     log("Renderer: frames reach the window as copies of what changed (%s)", gl ? gl : "GL");
 #endif
 }
@@ -347,6 +374,11 @@ void SdlRenderer::setTarget(Texture* texture)
         KITE_LOG_WARNING("Renderer: drawing into a texture failed: %s", SDL_GetError());
     }
     target = texture;
+    if (blits && sdl) {
+        GLint framebuffer = 0;
+        blits->getIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &framebuffer);
+        sdl->setFramebuffer(static_cast<unsigned int>(framebuffer));
+    }
     applyClip();
 }
 
@@ -481,6 +513,7 @@ void SdlRenderer::drawOpaque(Texture* texture, const Rect& pixels)
     const int x1 = static_cast<int>(std::ceil(pixels.getMaxX())), y1 = static_cast<int>(std::ceil(pixels.getMaxY()));
     const SDL_Rect r{x0, y0, x1 - x0, y1 - y0};
     if (r.w <= 0 || r.h <= 0) return;
+    if (blits && !target && blitOpaque(*sdl, x0, y0, x1, y1)) return;
     // A straight copy: blending an opaque picture changes nothing but costs
     // a read of every pixel under it.
     SDL_SetTextureBlendMode(sdl->get(), SDL_BLENDMODE_NONE);
@@ -491,6 +524,35 @@ void SdlRenderer::drawOpaque(Texture* texture, const Rect& pixels)
     SDL_RenderCopy(renderer, sdl->get(), &r, &r);
     SDL_SetTextureScaleMode(sdl->get(), SDL_ScaleModeLinear);
     SDL_SetTextureBlendMode(sdl->get(), sdl->isPremultiplied() ? premultipliedBlend : SDL_BLENDMODE_BLEND);
+}
+
+bool SdlRenderer::blitOpaque(SdlTexture& texture, int x0, int y0, int x1, int y1)
+{
+    const Size output = getOutputSize();
+    const int w = static_cast<int>(output.width), h = static_cast<int>(output.height);
+    if (!texture.getFramebuffer() || texture.getPixelWidth() != w || texture.getPixelHeight() != h) return false;
+    x0 = std::max(x0, 0);
+    y0 = std::max(y0, 0);
+    x1 = std::min(x1, w);
+    y1 = std::min(y1, h);
+    if (x1 <= x0 || y1 <= y0) return true;
+    GlBlits& gl = *blits;
+    // What SDL queued goes first; SDL's state is put back after.
+    SDL_RenderFlush(renderer);
+    GLint read = 0, draw = 0;
+    gl.getIntegerv(GL_READ_FRAMEBUFFER_BINDING, &read);
+    gl.getIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &draw);
+    // A scissored blit is no plain copy; the rectangle is the clip already.
+    const bool scissored = gl.isEnabled(GL_SCISSOR_TEST);
+    if (scissored) gl.disable(GL_SCISSOR_TEST);
+    // SDL draws into a target texture with its top row at GL's y = 0, and
+    // into the window with it at the top: the copy turns it over (in memory,
+    // where Mesa keeps a window's rows top first, it is a straight copy).
+    gl.bindFramebuffer(GL_READ_FRAMEBUFFER, texture.getFramebuffer());
+    gl.blitFramebuffer(x0, y0, x1, y1, x0, h - y0, x1, h - y1, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    gl.bindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(read));
+    if (scissored) gl.enable(GL_SCISSOR_TEST);
+    return true;
 }
 
 void SdlRenderer::presentRegion(const Rect& pixels)

@@ -35,6 +35,10 @@ public:
     // Where its pixels start in the SDL texture (a page's rectangle).
     [[nodiscard]] int getOffsetX() const { return offsetX; }
     [[nodiscard]] int getOffsetY() const { return offsetY; }
+    // For a GL target texture: its framebuffer (noted when it becomes the
+    // target), for copies straight from it.
+    void setFramebuffer(unsigned int glFramebuffer) { framebuffer = glFramebuffer; }
+    [[nodiscard]] unsigned int getFramebuffer() const { return framebuffer; }
 
 private:
     SDL_Texture* texture;
@@ -43,6 +47,7 @@ private:
     std::shared_ptr<bool> rendererAlive;
     bool premultiplied;
     bool opaque = false;
+    unsigned int framebuffer = 0;
 };
 
 // The Renderer on SDL_Renderer: a window's (GPU where available) or a
@@ -103,6 +108,12 @@ private:
     void presentByCopies(SDL_Window* window);
     // Copies the output's rectangle (pixels, origin top-left) to the window.
     void copyToWindow(int x0, int y0, int x1, int y1);
+    // drawOpaque where frames reach the window by copies: a framebuffer
+    // blit (on llvmpipe less than half the cost of drawing the texture).
+    // False when it cannot, to draw the texture instead.
+    bool blitOpaque(SdlTexture& texture, int x0, int y0, int x1, int y1);
+    struct GlBlits;
+    std::unique_ptr<GlBlits> blits;
     void applyClip();
     SDL_Texture* makeStatic(int width, int height, const std::uint32_t* rgba);
     // A rectangle for these pixels in the open shared page, or null when

@@ -90,7 +90,7 @@ const std::vector<Change>& changes()
         Change{"wheelMovesAway", [](DrawView& test) { test.wheel->setPosition(500, 500); }},
         Change{"wheelReplaced", [](DrawView& test) {
                    test.scene->removeChild(test.wheel);
-                   test.wheel = makeWheel();
+                   test.wheel = makeWheel(test.ring.get());
                    test.wheel->setScale(0.7f);
                    test.scene->addChild(test.wheel);
                }}};
