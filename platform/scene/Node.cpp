@@ -606,15 +606,28 @@ void Node::visit(Renderer& renderer, const AffineTransform& parentToPixels)
     visitChildren(renderer, toPixels);
 }
 
-void Node::visitChildren(Renderer& renderer, const AffineTransform& toPixels)
+bool Node::liesOutside(const AffineTransform& parentToPixels, const Rect& pixels) const
 {
+    Rect drawn;
+    if (!getSubtreePixelBounds(parentToPixels.concat(getNodeToParentTransform()), drawn)) return true;
+    // Two pixels of slack for filtering at the picture's edges.
+    return !Rect(drawn.getMinX() - 2, drawn.getMinY() - 2, drawn.size.width + 4, drawn.size.height + 4)
+                .intersectsRect(pixels);
+}
+
+void Node::visitChildren(Renderer& renderer, const AffineTransform& toPixels, const Rect* within)
+{
+    auto visitChild = [&](Node* child) {
+        if (within && child->visible && child->liesOutside(toPixels, *within)) return;
+        child->visit(renderer, toPixels);
+    };
     // Children below zero draw under the node's own content, the rest over it.
     const std::vector<Node*>& order = sortedChildren();
     ++walking;
     std::size_t i = 0;
-    for (; i < order.size() && order[i]->localZOrder < 0; ++i) order[i]->visit(renderer, toPixels);
+    for (; i < order.size() && order[i]->localZOrder < 0; ++i) visitChild(order[i]);
     if (!outsideSpan()) draw(DrawContext{&renderer, toPixels});
-    for (; i < order.size(); ++i) order[i]->visit(renderer, toPixels);
+    for (; i < order.size(); ++i) visitChild(order[i]);
     --walking;
 }
 
@@ -677,10 +690,11 @@ void Node::releaseDrawingResourcesBelow(Node* node)
     }
 }
 
-void Node::prepareDrawingBelow(Node* node, Renderer& renderer, const AffineTransform& toPixels)
+void Node::prepareDrawingBelow(Node* node, Renderer& renderer, const AffineTransform& toPixels,
+                               const Rect* within)
 {
     for (Node* child : node->children) {
-        if (!child->visible) continue;
+        if (!child->visible || (within && child->liesOutside(toPixels, *within))) continue;
         const AffineTransform childToPixels = toPixels.concat(child->getNodeToParentTransform());
         child->prepareDrawing(DrawContext{&renderer, childToPixels});
         // A cache below draws its own subtree when it needs to.
@@ -718,19 +732,11 @@ void Node::visitCached(Renderer& renderer, const AffineTransform& toPixels)
             visitChildren(renderer, toPixels);
             return;
         }
-        // Node units to texture pixels: y down from the top of the area.
-        AffineTransform toTexture{scale, 0, 0, -scale, -area.getMinX() * scale, area.getMaxY() * scale};
-        // Everything drawn below is made first, so the small textures (a
-        // wheel's 999 labels) may share a few larger ones.
-        renderer.beginSharedTextures();
-        prepareDrawingBelow(this, renderer, toTexture);
-        renderer.endSharedTextures();
         Texture* previous = renderer.getTarget();
         renderer.setTarget(cacheTexture);
         renderer.clear(Color4B(0, 0, 0, 0));
-        visitChildren(renderer, toTexture);
         renderer.setTarget(previous);
-        releaseDrawingResourcesBelow(this);
+        cacheDoneX0 = cacheDoneY0 = cacheDoneX1 = cacheDoneY1 = 0;
         cacheRect = area;
         cachePixelScale = scale;
         cacheDirty = false;
@@ -738,10 +744,14 @@ void Node::visitCached(Renderer& renderer, const AffineTransform& toPixels)
         ++cacheRedraws;
         ++allCacheRedraws;
     }
+    extendCache(renderer, toPixels);
     if (!cacheTexture) return;
     // Measured once the picture is drawn turned (a wheel spinning), when
     // the damage its turning does is asked for.
-    if (cacheReach < 0 && (std::fabs(toPixels.b) > 1e-4f || std::fabs(toPixels.c) > 1e-4f)) {
+    // (A picture not drawn whole yet would be measured short.)
+    const bool complete = cacheDoneX0 == 0 && cacheDoneY0 == 0 && cacheDoneX1 == cacheTexture->getWidth() &&
+                          cacheDoneY1 == cacheTexture->getHeight();
+    if (complete && cacheReach < 0 && (std::fabs(toPixels.b) > 1e-4f || std::fabs(toPixels.c) > 1e-4f)) {
         measureCacheReach(renderer);
     }
 
@@ -783,6 +793,71 @@ void Node::measureCacheReach(Renderer& renderer)
         }
     }
     cacheReach = std::sqrt(farthest) / std::min(kx, ky);
+}
+
+void Node::extendCache(Renderer& renderer, const AffineTransform& toPixels)
+{
+    if (!cacheTexture) return;
+    const int w = cacheTexture->getWidth(), h = cacheTexture->getHeight();
+    // Texture pixels to target pixels, and the target's corners back: the
+    // box they span (and two pixels for filtering) is what this frame shows.
+    const AffineTransform textureToPixels = toPixels.concat(AffineTransform{
+        1 / cachePixelScale, 0, 0, -1 / cachePixelScale, cacheRect.getMinX(), cacheRect.getMaxY()});
+    const AffineTransform back = textureToPixels.inverse();
+    const Size output = renderer.getOutputSize();
+    const Rect shown = back.apply(Rect(0, 0, output.width, output.height));
+    const int x0 = std::max(0, static_cast<int>(std::floor(shown.getMinX())) - 2);
+    const int y0 = std::max(0, static_cast<int>(std::floor(shown.getMinY())) - 2);
+    const int x1 = std::min(w, static_cast<int>(std::ceil(shown.getMaxX())) + 2);
+    const int y1 = std::min(h, static_cast<int>(std::ceil(shown.getMaxY())) + 2);
+    if (x0 >= x1 || y0 >= y1) return;
+    const bool started = cacheDoneX1 > cacheDoneX0 && cacheDoneY1 > cacheDoneY0;
+    if (started && x0 >= cacheDoneX0 && y0 >= cacheDoneY0 && x1 <= cacheDoneX1 && y1 <= cacheDoneY1) return;
+
+    // The drawn box grows to take in the shown one; what it gains is at most
+    // four rectangles around the old box, each drawn under its own clip, so
+    // every pixel of the picture is drawn exactly once.
+    const int nx0 = started ? std::min(x0, cacheDoneX0) : x0, ny0 = started ? std::min(y0, cacheDoneY0) : y0;
+    const int nx1 = started ? std::max(x1, cacheDoneX1) : x1, ny1 = started ? std::max(y1, cacheDoneY1) : y1;
+    std::vector<Rect> parts;
+    if (!started) {
+        parts.emplace_back(nx0, ny0, nx1 - nx0, ny1 - ny0);
+    } else {
+        if (cacheDoneY0 > ny0) parts.emplace_back(nx0, ny0, nx1 - nx0, cacheDoneY0 - ny0);
+        if (ny1 > cacheDoneY1) parts.emplace_back(nx0, cacheDoneY1, nx1 - nx0, ny1 - cacheDoneY1);
+        if (cacheDoneX0 > nx0)
+            parts.emplace_back(nx0, cacheDoneY0, cacheDoneX0 - nx0, cacheDoneY1 - cacheDoneY0);
+        if (nx1 > cacheDoneX1)
+            parts.emplace_back(cacheDoneX1, cacheDoneY0, nx1 - cacheDoneX1, cacheDoneY1 - cacheDoneY0);
+    }
+    // Node units to texture pixels: y down from the top of the area.
+    const AffineTransform toTexture{cachePixelScale,
+                                    0,
+                                    0,
+                                    -cachePixelScale,
+                                    -cacheRect.getMinX() * cachePixelScale,
+                                    cacheRect.getMaxY() * cachePixelScale};
+    const bool whole = nx0 == 0 && ny0 == 0 && nx1 == w && ny1 == h;
+    // The whole picture at once needs no clip, nor any child passed over.
+    const bool all = whole && !started;
+    // Everything drawn below is made first, so the small textures (a
+    // wheel's 999 labels) may share a few larger ones.
+    renderer.beginSharedTextures();
+    for (const Rect& part : parts) prepareDrawingBelow(this, renderer, toTexture, all ? nullptr : &part);
+    renderer.endSharedTextures();
+    Texture* previous = renderer.getTarget();
+    renderer.setTarget(cacheTexture);
+    for (const Rect& part : parts) {
+        if (!all) renderer.pushClip(part);
+        visitChildren(renderer, toTexture, all ? nullptr : &part);
+        if (!all) renderer.popClip();
+    }
+    renderer.setTarget(previous);
+    cacheDoneX0 = nx0;
+    cacheDoneY0 = ny0;
+    cacheDoneX1 = nx1;
+    cacheDoneY1 = ny1;
+    if (whole) releaseDrawingResourcesBelow(this);
 }
 
 void Node::setRenderCacheEnabled(bool value)

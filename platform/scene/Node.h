@@ -230,10 +230,20 @@ private:
     // Whether drawing should skip this node's own content (a span is drawn
     // and this node lies outside it).
     static bool outsideSpan();
-    void visitChildren(Renderer& renderer, const AffineTransform& toPixels);
+    // With `within`, children whose pictures lie outside that rectangle of
+    // the target are passed over.
+    void visitChildren(Renderer& renderer, const AffineTransform& toPixels, const Rect* within = nullptr);
     void visitCached(Renderer& renderer, const AffineTransform& toPixels);
+    // Draws the part of the cached picture the target shows that is not
+    // drawn yet.
+    void extendCache(Renderer& renderer, const AffineTransform& toPixels);
     static void releaseDrawingResourcesBelow(Node* node);
-    static void prepareDrawingBelow(Node* node, Renderer& renderer, const AffineTransform& toPixels);
+    // With `within`, children whose pictures lie outside it are passed over.
+    static void prepareDrawingBelow(Node* node, Renderer& renderer, const AffineTransform& toPixels,
+                                    const Rect* within = nullptr);
+    // Whether nothing of this subtree, drawn with its parent at
+    // `parentToPixels`, comes within these pixels.
+    bool liesOutside(const AffineTransform& parentToPixels, const Rect& pixels) const;
     void collectDrawBounds(const AffineTransform& toRoot, Rect& bounds, bool& any) const;
     void collectPixelBounds(const AffineTransform& toPixels, Rect& pixels, bool& any) const;
     void measureCacheReach(Renderer& renderer);
@@ -277,6 +287,10 @@ private:
     // origin, in its units (< 0: not measured yet). A turning wheel changes
     // only the disc it reaches.
     float cacheReach = -1;
+    // The rectangle of the texture (in its pixels) drawn so far: only what
+    // the target shows is drawn, the rest when it comes into view (a wheel
+    // sliding in shows its top first).
+    int cacheDoneX0 = 0, cacheDoneY0 = 0, cacheDoneX1 = 0, cacheDoneY1 = 0;
     unsigned long cacheRedraws = 0;
 
     unsigned long ownChange = 0;

@@ -3,12 +3,14 @@
 #include <cmath>
 #include <functional>
 #include <ostream>
+#include <string>
 
-#include "support/EngineTestSupport.h"
 #include "core/RefPtr.h"
 #include "scene/DrawNode.h"
+#include "scene/Label.h"
 #include "scene/Layer.h"
 #include "scene/Scene.h"
+#include "support/EngineTestSupport.h"
 
 namespace {
 
@@ -104,6 +106,74 @@ TEST(RenderCacheBounds, TurnedWedgesKeepToTheDisc)
     EXPECT_LE(bounds.getMaxY(), 500.5f);
     EXPECT_GE(bounds.getMaxY(), 499.0f);
 }
+
+// A cached picture is drawn as far as the screen shows it, the rest as it
+// comes into view: wherever the subtree slides in from, in steps, the end
+// frame equals the same subtree cached at once where it ends.
+struct SlideIn {
+    const char* name;
+    Vec2 from;
+};
+void PrintTo(const SlideIn& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class CacheSlidingIn : public ::testing::TestWithParam<SlideIn> {
+protected:
+    // Wedges with a turned label on each, as a wheel has.
+    static kite::Layer* labelledWheel()
+    {
+        kite::Layer* layer = makeWheel(24, 16, 600);
+        for (int i = 0; i < 24; ++i) {
+            kite::Label* label =
+                kite::Label::createWithTTF("Option " + std::to_string(i), "fonts/DroidSansFallback.ttf", 40);
+            const float a = (15.0f * static_cast<float>(i) + 7.5f) * 3.14159265f / 180.0f;
+            label->setPosition(450 * std::cos(a), 450 * std::sin(a));
+            label->setRotation(-(15.0f * static_cast<float>(i) + 7.5f));
+            layer->addChild(label, 1);
+        }
+        layer->setRenderCacheEnabled(true);
+        return layer;
+    }
+    kite::testing::Harness harness{kite::testing::Harness::drawingEveryFrame()};
+};
+
+TEST_P(CacheSlidingIn, DrawsWhatComesIntoViewAsIfDrawnAtOnce)
+{
+    kite::Scene* scene = kite::Scene::create();
+    harness.runScene(scene);
+    kite::Layer* sliding = labelledWheel();
+    const Vec2 end(768, 1024);
+    sliding->setPosition(GetParam().from);
+    scene->addChild(sliding);
+    for (int step = 0; step <= 6; ++step) {
+        const float t = static_cast<float>(step) / 6;
+        sliding->setPosition(GetParam().from + (end - GetParam().from) * (t * t));
+        harness.frame();
+    }
+    std::vector<std::uint32_t> slid, atOnce;
+    int w = 0, h = 0;
+    ASSERT_TRUE(harness.screenshot(slid, w, h));
+    scene->removeChild(sliding);
+    kite::Layer* placed = labelledWheel();
+    placed->setPosition(end);
+    scene->addChild(placed);
+    harness.frame();
+    ASSERT_TRUE(harness.screenshot(atOnce, w, h));
+    EXPECT_EQ(placed->getRenderCacheRedraws(), 1u);
+    std::size_t differ = 0;
+    for (std::size_t i = 0; i < slid.size(); ++i) differ += slid[i] != atOnce[i];
+    EXPECT_EQ(differ, 0u);
+    EXPECT_FALSE(enginetest::near(enginetest::pixelAt(harness, {768 + 300, 1024}), {0, 0, 0, 255}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Directions, CacheSlidingIn,
+                         ::testing::Values(SlideIn{"fromBelow", {768, -300}},
+                                           SlideIn{"fromTheLeft", {-400, 1024}},
+                                           SlideIn{"fromAboveRight", {1900, 2500}},
+                                           SlideIn{"fromOutOfSight", {768, -2000}}),
+                         [](const auto& param) { return std::string(param.param.name); });
 
 struct Change {
     const char* name;
