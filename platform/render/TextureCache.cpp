@@ -136,6 +136,7 @@ void TextureCache::preload(const std::vector<std::string>& files)
     // The files are read here (the file system's lookups are not shared
     // between threads); only decoding and reducing run on the worker.
     for (const std::string& file : files) {
+        if (!file.empty()) awaited.insert(file);
         if (file.empty() || textures.count(file) || failed.count(file) || preloading.count(file)) continue;
         const std::string path = FileUtils::getInstance()->fullPathForFilename(file);
         std::vector<std::uint8_t> data =
@@ -184,6 +185,7 @@ bool TextureCache::takePreloaded(const std::string& file, Prepared& out)
 RefPtr<Texture> TextureCache::load(const std::string& file)
 {
     if (file.empty()) return nullptr;
+    awaited.erase(file);
     auto known = textures.find(file);
     if (known != textures.end()) return known->second.texture;
     if (failed.count(file)) return nullptr;
@@ -242,8 +244,9 @@ void TextureCache::releaseUnused()
     ++sweeps;
     std::vector<std::map<std::string, Entry>::iterator> unused;
     for (auto it = textures.begin(); it != textures.end(); ++it) {
-        // The cache's own reference is the last one: nothing draws it.
-        if (it->second.texture->getReferenceCount() > 1)
+        // The cache's own reference is the last one: nothing draws it. A
+        // picture preloaded for the next view is about to be drawn.
+        if (it->second.texture->getReferenceCount() > 1 || awaited.count(it->first))
             it->second.lastUsed = sweeps;
         else
             unused.push_back(it);
@@ -271,6 +274,7 @@ std::size_t TextureCache::getHeldBytes() const
 void TextureCache::clear()
 {
     preloading.clear();
+    awaited.clear();
     textures.clear();
     failed.clear();
     pixelScale = 0;

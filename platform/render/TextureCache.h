@@ -36,6 +36,7 @@ public:
     // the frame loop (on a worker thread where the platform has threads), so
     // that their first load only makes the textures. Files already loaded,
     // failed or on their way are skipped; a failure is reported by load.
+    // Until loaded, they are kept when nothing draws them (releaseUnused).
     void preload(const std::vector<std::string>& files);
     // Forgets every texture and every logged failure (a new renderer, or a
     // test starting afresh).
@@ -81,6 +82,8 @@ private:
     };
     std::map<std::string, Entry> textures;
     std::set<std::string> failed;
+    // Files preloaded and not loaded since: kept when nothing draws them.
+    std::set<std::string> awaited;
     // Pictures being decoded ahead, each batch by one task.
     struct Batch;
     std::map<std::string, std::pair<std::shared_ptr<Batch>, std::size_t>> preloading;

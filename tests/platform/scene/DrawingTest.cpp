@@ -294,6 +294,25 @@ TEST_F(Drawing, PreloadedPicturesLoadAsDecodedAhead)
     EXPECT_EQ(kite::Sprite::create(other)->getContentSize(), kite::Size(16, 16));
 }
 
+// A picture preloaded for the next view stays while nothing draws it (the
+// last view's wheel is gone, the next one not built yet), even past the
+// budget unused pictures are kept to.
+TEST_F(Drawing, PreloadedPicturesStayUntilLoaded)
+{
+    const std::string file =
+        writePicture("wanted.png", 2100, 2100, [](int, int) { return Color4B(0, 0, 255, 255); });
+    kite::RefPtr<kite::Texture> shown = kite::TextureCache::getInstance()->load(file);
+    ASSERT_NE(shown.get(), nullptr);
+    shown = nullptr;
+    kite::TextureCache::getInstance()->preload({file});
+    std::filesystem::remove(file);
+    kite::TextureCache::getInstance()->releaseUnused();
+    EXPECT_NE(kite::TextureCache::getInstance()->load(file).get(), nullptr);
+    // Loaded once, it is an unused picture like any other.
+    kite::TextureCache::getInstance()->releaseUnused();
+    EXPECT_EQ(kite::TextureCache::getInstance()->load(file).get(), nullptr);
+}
+
 struct CascadeCase {
     const char* name;
     bool cascadeOpacity, cascadeColor;
