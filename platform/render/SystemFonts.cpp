@@ -1,5 +1,6 @@
 #include "render/SystemFonts.h"
 
+#include <cstdlib>
 #include <unordered_map>
 
 #include "core/Log.h"
@@ -19,14 +20,18 @@ bool endsWith(const std::string& s, const char* tail)
     return s.size() >= t.size() && s.compare(s.size() - t.size(), t.size(), t) == 0;
 }
 
-// The system's font list, read on first need (most titles never need it).
+// The system's font list, read on first need (most titles never need it)
+// and let go at the process's end.
 FcConfig* fontList()
 {
     static FcConfig* config = nullptr;
     static bool tried = false;
     if (!tried) {
         tried = true;
-        config = FcInitLoadConfigAndFonts();
+        if (FcInit()) {
+            config = FcConfigGetCurrent();
+            std::atexit(FcFini);
+        }
         if (!config)
             KITE_LOG_WARNING(
                 "Fonts: cannot read the system's font list; scripts without a bundled face stay blank");
