@@ -12,7 +12,8 @@
 // full-frame picture copied and the rotated picture over it; on WebGL with a
 // kept drawing buffer only the wheel's square redrawn), as ratios to the
 // full-frame WebGL one; time and bytes to the first interactive home view;
-// the page's memory at 999 options.
+// the page's memory at 999 options. ROTASELECT_BENCH_COUNTS=999 (or 8,100)
+// spins only those wheels and leaves the first load out, for a quick look.
 'use strict';
 const path = require('path');
 const fs = require('fs');
@@ -35,6 +36,7 @@ const { App, at } = require(path.join(tests, 'app'));
 const site = path.resolve(process.argv[2] || path.join(__dirname, '../../build-web/site'));
 const view = { viewport: { width: 768, height: 1024 }, deviceScaleFactor: 2 };
 const sampleFrames = 150;
+const spinSeconds = 5;  // of the wheel's 7.5-second spin
 
 let browserCdp = null;
 
@@ -45,7 +47,7 @@ async function gpuCpuSeconds() {
 }
 
 // rAF timestamps, main-thread task time and GPU-process CPU time over the
-// next `frames` frames.
+// next `frames` frames, or over the next `frames.seconds` seconds.
 async function measureFrames(page, cdp, frames) {
   const metric = async () => {
     const { metrics } = await cdp.send('Performance.getMetrics');
@@ -56,7 +58,7 @@ async function measureFrames(page, cdp, frames) {
     const t = [];
     const step = (ts) => {
       t.push(ts);
-      if (t.length > n) resolve(t);
+      if (typeof n === 'number' ? t.length > n : ts - t[0] >= n.seconds * 1000) resolve(t);
       else requestAnimationFrame(step);
     };
     requestAnimationFrame(step);
@@ -181,7 +183,11 @@ async function spinRun(browser, url, count) {
   // The wheel is up and still: what a frame costs before the spin.
   const idle = await measureFrames(app.page, cdp, 60);
   await app.spin();
-  const spinning = await measureFrames(app.page, cdp, sampleFrames);
+  // The first seconds of the spin, the same stretch of the wheel's turn
+  // whatever the frame rate: the work of a frame grows with how far the
+  // wheel turned since the last (ticks, the loupe's titles), and a count
+  // of frames at a low rate would run on into still frames after the spin.
+  const spinning = await measureFrames(app.page, cdp, { seconds: spinSeconds });
   const memory = await app.page.evaluate(() => {
     const m = performance.memory;
     const wasm = typeof Module !== 'undefined' && Module.HEAP8 ? Module.HEAP8.length : 0;
@@ -237,10 +243,10 @@ async function main() {
   const rows = [];
   const fmt = (x, d = 1) => (x === undefined ? '-' : x.toFixed(d));
   try {
-    const load = await firstLoad(browser, site);
+    const load = process.env.ROTASELECT_BENCH_COUNTS ? { ms: 0, bytes: 0 } : await firstLoad(browser, site);
     const server = await startServer(site);
     const results = {};
-    for (const n of [8, 100, 999]) results[n] = await spinRun(browser, server.url, n);
+    for (const n of (process.env.ROTASELECT_BENCH_COUNTS || '8,100,999').split(',').map(Number)) results[n] = await spinRun(browser, server.url, n);
     await server.close();
 
     const limitRun = async (html) => {
@@ -259,21 +265,22 @@ async function main() {
 
     // Ratios to the WebGL limit that copies a full-frame picture, the
     // work a composed spin frame cannot avoid.
-    rows.push(['what', 'fps', 'p50 ms', 'p95 ms', 'max ms', '>50 ms', 'main ms/frame', 'script ms/frame', 'gpu ms/frame',
+    rows.push(['what', 'fps', 'p50 ms', 'p95 ms', 'max ms', '>50 ms of all', 'main ms/frame', 'script ms/frame', 'gpu ms/frame',
       'fps x limit', 'gpu x limit']);
-    const row = (name, s) => [name, fmt(s.fps), fmt(s.p50), fmt(s.p95), fmt(s.max), String(s.over50),
+    const row = (name, s) => [name, fmt(s.fps), fmt(s.p50), fmt(s.p95), fmt(s.max), `${s.over50}/${s.frames}`,
       fmt(s.taskMs, 2), fmt(s.scriptMs, 2), fmt(s.gpuMs, 1), fmt(s.fps / glCopy.fps, 2), fmt(s.gpuMs / glCopy.gpuMs, 2)];
-    for (const n of [8, 100, 999]) rows.push(row(`spin, ${n} options`, results[n].spinning));
-    rows.push(row('draw view before the spin, 999 (hint sways)', results[999].idle));
+    for (const n of Object.keys(results)) rows.push(row(`spin, ${n} options`, results[n].spinning));
+    const most = Math.max(...Object.keys(results).map(Number));
+    rows.push(row(`draw view before the spin, ${most} (hint sways)`, results[most].idle));
     rows.push(row('limit: bare 2D canvas, rotated picture', bare));
     rows.push(row('limit: WebGL, full-frame copy + rotated picture', glCopy));
     rows.push(row('limit: WebGL kept frame, its square redrawn', glKept));
     const widths = rows[0].map((_, c) => Math.max(...rows.map((r) => r[c].length)));
-    console.log(`\nRotaselect web bench (headless Chromium, taskset -c ${cores}, 768x1024 @2x, ${sampleFrames} frames a run)`);
+    console.log(`\nRotaselect web bench (headless Chromium, taskset -c ${cores}, 768x1024 @2x; spins: their first ${spinSeconds} s; others: ${sampleFrames} frames)`);
     for (const r of rows) console.log(r.map((v, c) => (c === 0 ? v.padEnd(widths[c]) : v.padStart(widths[c]))).join('  '));
-    const m = results[999].memory;
-    console.log(`\nfirst interactive home view: ${fmt(load.ms, 0)} ms after navigation, ${fmt(load.bytes / 1048576, 2)} MB transferred (limit 3 MB: ${fmt(load.bytes / (3 * 1048576), 2)}x)`);
-    console.log(`memory at 999 options: JS heap ${fmt(m.js / 1048576)} MB, module heap ${fmt(m.wasm / 1048576)} MB`);
+    const m = results[most].memory;
+    if (load.bytes) console.log(`\nfirst interactive home view: ${fmt(load.ms, 0)} ms after navigation, ${fmt(load.bytes / 1048576, 2)} MB transferred (limit 3 MB: ${fmt(load.bytes / (3 * 1048576), 2)}x)`);
+    console.log(`memory at ${most} options: JS heap ${fmt(m.js / 1048576)} MB, module heap ${fmt(m.wasm / 1048576)} MB`);
   } finally {
     await browser.close();
   }
