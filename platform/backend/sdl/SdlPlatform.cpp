@@ -191,6 +191,15 @@ std::string memoryDeviceVersions()
 
 SdlPlatform::SdlPlatform()
 {
+#if defined(__GLIBC__)
+    // Every thread allocates from the one heap. glibc would give each
+    // thread (the GL's rasterisers, audio, pictures decoded ahead) an arena
+    // of its own, and the top of a thread's arena never goes back to the
+    // system (malloc_trim trims only the main one): pictures decoded on a
+    // worker stayed resident for good (23 MB at 1536 x 2048). These threads
+    // allocate little; sharing one arena cost nothing measurable.
+    mallopt(M_ARENA_MAX, 1);
+#endif
     startCounter = SDL_GetPerformanceCounter();
     counterFrequency = static_cast<double>(SDL_GetPerformanceFrequency());
     setSearchPaths();
