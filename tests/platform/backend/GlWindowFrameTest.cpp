@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -82,7 +83,15 @@ bool hasXvfb()
     return false;
 }
 
-class GlWindowFrames : public ::testing::Test {
+// How frames reach the window: by copies of what changed (software GL with
+// GLX_MESA_copy_sub_buffer), or swapped whole (the way kept for GPUs).
+enum class Presenting { ByCopies, BySwaps };
+void PrintTo(Presenting how, std::ostream* os)
+{
+    *os << (how == Presenting::ByCopies ? "by copies" : "by swaps");
+}
+
+class GlWindowFrames : public ::testing::TestWithParam<Presenting> {
 protected:
     void SetUp() override
     {
@@ -95,6 +104,12 @@ protected:
         // SDL's own choice (GL first on X11), which also batches its drawing
         // as the app's window does.
         unsetenv("SDL_RENDER_DRIVER");
+        const bool copies = GetParam() == Presenting::ByCopies;
+        if (copies) {
+            unsetenv("KITE_GL_PRESENT");
+        } else {
+            setenv("KITE_GL_PRESENT", "swap", 1);
+        }
         setenv("ROTASELECT_WINDOW_SIZE", "600x800", 1);
         platform = kite::createSdlPlatform();
         kite::Platform::set(platform.get());
@@ -104,10 +119,14 @@ protected:
         director->setRenderView(window);
         window->setDesignResolutionSize(1536, 2048, kite::ResolutionPolicy::NoBorder);
         renderer = static_cast<kite::SdlRenderer*>(platform->getRenderer());
-        if (std::string(renderer->getName()) != "opengl" || !renderer->presentsByCopies()) {
-            GTEST_SKIP() << "this X server's GL (" << renderer->getName()
-                         << ") does not present by copies (software GL with GLX_MESA_copy_sub_buffer)";
+        if (std::string(renderer->getName()) != "opengl") {
+            GTEST_SKIP() << "no OpenGL renderer on this X server (" << renderer->getName() << ")";
         }
+        if (copies && !renderer->presentsByCopies()) {
+            GTEST_SKIP() << "this X server's GL does not present by copies (software GL with "
+                            "GLX_MESA_copy_sub_buffer)";
+        }
+        ASSERT_EQ(renderer->presentsByCopies(), copies);
         SDL_SysWMinfo wm;
         SDL_VERSION(&wm.version);
         ASSERT_TRUE(SDL_GetWindowWMInfo(SDL_RenderGetWindow(renderer->get()), &wm));
@@ -119,6 +138,7 @@ protected:
 
     void TearDown() override
     {
+        unsetenv("KITE_GL_PRESENT");
         kite::Director::getInstance()->reset();
         kite::TextureCache::getInstance()->clear();
         kite::Platform::set(nullptr);
@@ -173,7 +193,7 @@ std::size_t differingPixels(const std::vector<std::uint32_t>& a, const std::vect
     return n;
 }
 
-TEST_F(GlWindowFrames, ShowMidSpinWhatIsDrawnWhole)
+TEST_P(GlWindowFrames, ShowMidSpinWhatIsDrawnWhole)
 {
     frame();
     EXPECT_EQ(differingPixels(shown(), drawnWhole()), 0u) << "the first frame";
@@ -189,5 +209,12 @@ TEST_F(GlWindowFrames, ShowMidSpinWhatIsDrawnWhole)
     const std::vector<std::uint32_t> midSpin = shown();
     EXPECT_EQ(differingPixels(midSpin, drawnWhole()), 0u) << "mid-spin";
 }
+
+INSTANTIATE_TEST_SUITE_P(Presenting, GlWindowFrames,
+                         ::testing::Values(Presenting::ByCopies, Presenting::BySwaps),
+                         [](const auto& tested) {
+                             return std::string(tested.param == Presenting::ByCopies ? "byCopies"
+                                                                                     : "bySwaps");
+                         });
 
 }  // namespace
