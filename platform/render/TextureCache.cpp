@@ -67,6 +67,25 @@ Image TextureCache::reduce(const Image& image, int factor)
     out.pixels.resize(static_cast<std::size_t>(out.width) * out.height);
     for (int oy = 0; oy < out.height; ++oy) {
         for (int ox = 0; ox < out.width; ++ox) {
+            // A whole opaque block of a halving (all of a photo) weighs every
+            // pixel alike: the plain average, the same values as the weighted
+            // rule below, several times faster (a full-screen background
+            // is halved at every start in a half-size window).
+            if (factor == 2 && oy * 2 + 1 < image.height && ox * 2 + 1 < image.width) {
+                const std::uint32_t* top = image.pixels.data() + static_cast<std::size_t>(oy) * 2 * image.width + ox * 2;
+                const std::uint32_t* bottom = top + image.width;
+                const std::uint32_t p[4] = {top[0], top[1], bottom[0], bottom[1]};
+                if ((p[0] & p[1] & p[2] & p[3] & 0xFFu) == 0xFFu) {
+                    const auto average = [&p](int shift) {
+                        unsigned sum = 2;
+                        for (std::uint32_t q : p) sum += (q >> shift) & 0xFFu;
+                        return static_cast<std::uint8_t>(sum / 4);
+                    };
+                    out.pixels[static_cast<std::size_t>(oy) * out.width + ox] =
+                        rgbaPixel(average(24), average(16), average(8), 255);
+                    continue;
+                }
+            }
             // Colours weighted by alpha, so transparent pixels lend no colour
             // to the edges.
             unsigned long r = 0, g = 0, b = 0, a = 0, n = 0;

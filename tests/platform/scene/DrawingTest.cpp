@@ -140,6 +140,27 @@ TEST(TextureReduction, AveragesBlocksWeightedByAlpha)
     EXPECT_EQ(kite::pixelColor(half.pixels[1]), Color4B(0, 0, 255, 255));
 }
 
+TEST(TextureReduction, OpaqueBlocksRoundAsTheWeightedRuleDoes)
+{
+    // 4 x 2, opaque: the left block's reds 0 + 1 + 2 + 3 (weighted rule:
+    // (255 * 6 + 510) / 1020 = 2), the right one's greens 255 three times
+    // and 254; then the same with one pixel a little transparent.
+    kite::Image image;
+    image.width = 4;
+    image.height = 2;
+    image.pixels = {kite::rgbaPixel(0, 9, 0, 255),   kite::rgbaPixel(1, 9, 0, 255),
+                    kite::rgbaPixel(0, 255, 7, 255), kite::rgbaPixel(0, 255, 7, 255),
+                    kite::rgbaPixel(2, 9, 0, 255),   kite::rgbaPixel(3, 9, 0, 255),
+                    kite::rgbaPixel(0, 255, 7, 255), kite::rgbaPixel(0, 254, 8, 255)};
+    kite::Image half = kite::TextureCache::reduce(image, 2);
+    ASSERT_EQ(half.pixels.size(), 2u);
+    EXPECT_EQ(kite::pixelColor(half.pixels[0]), Color4B(2, 9, 0, 255));
+    EXPECT_EQ(kite::pixelColor(half.pixels[1]), Color4B(0, 255, 7, 255));
+    image.pixels[1] = kite::rgbaPixel(1, 9, 0, 254);
+    half = kite::TextureCache::reduce(image, 2);
+    EXPECT_EQ(kite::pixelColor(half.pixels[0]), Color4B(2, 9, 0, 255));
+}
+
 TEST_F(Drawing, HalvedPictureKeepsItsSizeAndLooksTheSameAndComesBackWhenTheWindowGrows)
 {
     // 1024 x 512: left half red, right half blue; shown at half size.
