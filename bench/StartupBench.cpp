@@ -10,8 +10,8 @@
 // driver; each at 1536 x 2048 (the design size) and 768 x 1024. Window
 // cases are skipped without a display. The app runs from a data directory
 // that already holds its settings after a first, untimed start (a second
-// start, as most starts are). Figures are medians: app_ms, engine_ms,
-// bare_ms, and app/bare.
+// start, as most starts are; each program has its own). Figures are
+// medians: app_ms, engine_ms, bare_ms, and app/bare.
 #include <benchmark/benchmark.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -116,12 +116,15 @@ void startToFirstFrame(benchmark::State& state, Case c)
         return;
     }
     const std::string dataHome = benchDirectory("rotaselect-startup");
-    std::vector<std::string> env = environmentFor(c, dataHome);
-    const std::string path = probePath();
     constexpr std::array<const char*, 3> modes = {"app", "engine", "bare"};
+    // Each program has its own data, as two programs on a desktop would.
+    std::array<std::vector<std::string>, 3> env;
+    for (std::size_t m = 0; m < modes.size(); ++m) env[m] = environmentFor(c, dataHome + "/" + modes[m]);
+    const std::string path = probePath();
     // The first start writes the settings and brings the files into memory.
-    for (const char* mode : modes) {
-        if (!startOnce(path, mode, env)) {
+    for (std::size_t m = 0; m < modes.size(); ++m) {
+        const char* mode = modes[m];
+        if (!startOnce(path, mode, env[m])) {
             state.SkipWithError((std::string("the probe failed to start as ") + mode).c_str());
             return;
         }
@@ -132,7 +135,7 @@ void startToFirstFrame(benchmark::State& state, Case c)
         double appTime = 0;
         for (std::size_t i = 0; i < modes.size(); ++i) {
             const std::size_t m = (round + i) % modes.size();
-            const std::optional<double> ms = startOnce(path, modes[m], env);
+            const std::optional<double> ms = startOnce(path, modes[m], env[m]);
             if (!ms) {
                 state.SkipWithError((std::string("the probe failed as ") + modes[m]).c_str());
                 return;

@@ -69,6 +69,7 @@ set(KITE_SDL_SOURCES
   platform/backend/sdl/SdlAudioEngine.cpp
   platform/backend/sdl/SdlFontRasterizer.cpp
   platform/backend/sdl/SdlImageDecoder.cpp
+  platform/backend/sdl/SdlPicturePrefetch.cpp
   platform/backend/sdl/SdlPlatform.cpp
   platform/backend/sdl/SdlRenderer.cpp
   platform/backend/sdl/SdlServices.cpp

@@ -290,6 +290,14 @@ std::size_t TextureCache::getHeldBytes() const
     return bytes;
 }
 
+std::vector<std::string> TextureCache::getLoadedFiles() const
+{
+    std::vector<std::string> files;
+    files.reserve(textures.size());
+    for (const auto& [file, entry] : textures) files.push_back(file);
+    return files;
+}
+
 void TextureCache::clear()
 {
     preloading.clear();

@@ -41,6 +41,8 @@ public:
     // Forgets every texture and every logged failure (a new renderer, or a
     // test starting afresh).
     void clear();
+    // The files of the textures held now.
+    [[nodiscard]] std::vector<std::string> getLoadedFiles() const;
     // Loads the pictures again if the window's scale now calls for another
     // reduction; the director calls it before drawing.
     void matchPixelScale();

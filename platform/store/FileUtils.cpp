@@ -84,7 +84,7 @@ std::string FileUtils::getWritablePath()
 {
     // Read the environment every time: a test gives each app its own
     // XDG_DATA_HOME, and the directory may have been removed since.
-    std::string wanted = fixedWritablePath.empty() ? currentDataDirectory() : fixedWritablePath;
+    std::string wanted = getWritablePathName();
     if (wanted != writablePath || !isDirectory(wanted)) {
         if (!makeDirectories(wanted.substr(0, wanted.size() - 1)) && wanted != failedPath) {
             // Once per directory: callers ask for the path often.
@@ -96,6 +96,11 @@ std::string FileUtils::getWritablePath()
         writablePath = wanted;
     }
     return writablePath;
+}
+
+std::string FileUtils::getWritablePathName() const
+{
+    return fixedWritablePath.empty() ? currentDataDirectory() : fixedWritablePath;
 }
 
 void FileUtils::setFixedWritablePath(const std::string& directory)

@@ -17,6 +17,8 @@ public:
     // The environment is read on every call, so a test that changes
     // XDG_DATA_HOME gets its own directory without a reset.
     std::string getWritablePath();
+    // Where getWritablePath is or will be, without making it.
+    [[nodiscard]] std::string getWritablePathName() const;
     // A fixed data directory chosen by the backend (the browser's stored
     // file system) instead of the environment's; empty goes back to that.
     void setFixedWritablePath(const std::string& directory);

@@ -59,6 +59,7 @@ bool Application::start()
     }
     lastFrame = platform->now();
     nextFrame = lastFrame;
+    firstFrameDone = false;
     wasAnimating = director->isAnimating();
     return true;
 }
@@ -82,6 +83,10 @@ bool Application::step()
         director->drawFrame(0);
     }
     wasAnimating = director->isAnimating();
+    if (!firstFrameDone) {
+        firstFrameDone = true;
+        platform->firstFrameShown();
+    }
     if (director->isEnding()) return false;
 
     // The next frame's time; a loop that fell behind starts counting again

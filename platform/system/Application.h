@@ -48,6 +48,7 @@ private:
     double lastFrame = 0;
     double nextFrame = 0;
     bool wasAnimating = true;
+    bool firstFrameDone = false;
 
     // Opens a web address outside the app (http, https or file only).
     // Returns whether the address was handed on.

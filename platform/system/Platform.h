@@ -60,6 +60,10 @@ public:
     // Application::onTextDropped.
     virtual bool canPickTextFile() const { return false; }
     virtual void pickTextFile() {}
+
+    // The app's first frame is on screen (what a start prepares for it may
+    // be let go, and noted for the next start).
+    virtual void firstFrameShown() {}
 };
 
 }  // namespace kite

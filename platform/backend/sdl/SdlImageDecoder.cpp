@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstring>
 
+#include "backend/sdl/SdlPicturePrefetch.h"
 #include "core/Log.h"
 #include "render/Renderer.h"
 
@@ -36,14 +37,37 @@ bool copyByteOrdered(SDL_Surface* loaded, Image& out)
     return true;
 }
 
+SDL_Surface* load(const std::vector<std::uint8_t>& bytes)
+{
+    if (bytes.empty()) return nullptr;
+    SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+    return rw ? IMG_Load_RW(rw, 1) : nullptr;
+}
+
 }  // namespace
+
+SdlImageDecoder::SdlImageDecoder() = default;
+
+SdlImageDecoder::~SdlImageDecoder() = default;
+
+void SdlImageDecoder::setPrefetch(std::unique_ptr<SdlPicturePrefetch> ahead)
+{
+    prefetch = std::move(ahead);
+}
+
+bool SdlImageDecoder::decodeByteOrdered(const std::vector<std::uint8_t>& bytes, Image& out)
+{
+    SDL_Surface* loaded = load(bytes);
+    if (!loaded) return false;
+    const bool done = copyByteOrdered(loaded, out);
+    SDL_FreeSurface(loaded);
+    return done;
+}
 
 bool SdlImageDecoder::decode(const std::vector<std::uint8_t>& bytes, Image& out)
 {
-    if (bytes.empty()) return false;
-    SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
-    if (!rw) return false;
-    SDL_Surface* loaded = IMG_Load_RW(rw, 1);
+    if (prefetch && prefetch->take(bytes, out)) return true;
+    SDL_Surface* loaded = load(bytes);
     if (!loaded) return false;
     if (copyByteOrdered(loaded, out)) {
         SDL_FreeSurface(loaded);
@@ -70,6 +94,7 @@ bool SdlImageDecoder::decode(const std::vector<std::uint8_t>& bytes, Image& out)
 
 bool SdlImageDecoder::savePng(const std::string& path, const Image& image)
 {
+    if (prefetch) prefetch->wait();
     if (image.width <= 0 || image.height <= 0 ||
         image.pixels.size() < static_cast<std::size_t>(image.width) * image.height) {
         return false;

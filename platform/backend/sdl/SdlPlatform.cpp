@@ -26,11 +26,13 @@
 #include "backend/sdl/SdlBackend.h"
 #include "backend/headless/MemoryDevice.h"
 #include "backend/sdl/SdlImageDecoder.h"
+#include "backend/sdl/SdlPicturePrefetch.h"
 #include "backend/sdl/SdlServices.h"
 #include "core/Log.h"
 #include "input/EventDispatcher.h"
 #include "input/KeyCode.h"
 #include "input/TextInput.h"
+#include "render/TextureCache.h"
 #include "store/FileUtils.h"
 #include "system/Application.h"
 #include "system/Director.h"
@@ -204,11 +206,71 @@ SdlPlatform::SdlPlatform()
     counterFrequency = static_cast<double>(SDL_GetPerformanceFrequency());
     setSearchPaths();
     installSdlImages();
+    prefetchPictures();
     installSdlFonts();
+}
+
+// The pictures of the last start's first frame are decoded on a second
+// thread while the display is reached and the window and its renderer are
+// made (tens of milliseconds with a GL context).
+void SdlPlatform::prefetchPictures()
+{
+    auto* decoder = dynamic_cast<SdlImageDecoder*>(ImageDecoder::getInstance());
+    if (!decoder) return;
+    FileUtils* files = FileUtils::getInstance();
+    prefetched = SdlPicturePrefetch::readList(files->getWritablePathName() + SdlPicturePrefetch::listFileName);
+    std::vector<std::string> paths;
+    // The window icon first: it is asked for before the first frame's.
+    std::vector<std::string> names = prefetched;
+    if (!names.empty() && !windowIconFile().empty()) names.insert(names.begin(), windowIconFile());
+    for (const std::string& name : names) {
+        std::string full = files->fullPathForFilename(name);
+        if (!full.empty()) paths.push_back(std::move(full));
+    }
+    decoder->setPrefetch(paths.empty() ? nullptr : std::make_unique<SdlPicturePrefetch>(std::move(paths)));
+}
+
+void SdlPlatform::firstFrameShown()
+{
+    auto* decoder = dynamic_cast<SdlImageDecoder*>(ImageDecoder::getInstance());
+    if (decoder && decoder->getPrefetch()) decoder->getPrefetch()->release();
+    const std::vector<std::string> shown = TextureCache::getInstance()->getLoadedFiles();
+    if (shown == prefetched) return;
+    FileUtils* files = FileUtils::getInstance();
+    if (!files->isWritablePathUsable()) return;
+    if (SdlPicturePrefetch::writeList(files->getWritablePath() + SdlPicturePrefetch::listFileName, shown)) {
+        prefetched = shown;
+    } else {
+        log("Image: the list of the first frame's pictures could not be written; the next start decodes them "
+            "in turn");
+    }
+}
+
+// Through the image decoder (which waits for the pictures decoded ahead:
+// SDL_image is not to be used by two threads at once).
+void SdlPlatform::setWindowIcon()
+{
+    if (windowIconFile().empty()) return;
+    FileUtils* files = FileUtils::getInstance();
+    const std::string path = files->fullPathForFilename(windowIconFile());
+    Image image;
+    const bool decoded = !path.empty() && ImageDecoder::getInstance()->decode(files->getData(path), image);
+    SDL_Surface* icon =
+        decoded ? SDL_CreateRGBSurfaceWithFormatFrom(image.pixels.data(), image.width, image.height, 32,
+                                                     image.width * 4, SDL_PIXELFORMAT_RGBA8888)
+                : nullptr;
+    if (icon) {
+        SDL_SetWindowIcon(window, icon);
+        SDL_FreeSurface(icon);
+    } else {
+        KITE_LOG_WARNING("Window: the window icon %s cannot be read; the window has none", windowIconFile().c_str());
+    }
 }
 
 SdlPlatform::~SdlPlatform()
 {
+    // Pictures still decoding ahead are not waited for past the platform.
+    if (auto* decoder = dynamic_cast<SdlImageDecoder*>(ImageDecoder::getInstance())) decoder->setPrefetch(nullptr);
     for (SDL_Cursor*& cursor : cursors) {
         if (cursor) SDL_FreeCursor(cursor);
         cursor = nullptr;
@@ -258,17 +320,7 @@ bool SdlPlatform::createWindow(const std::string& title, const SurfaceAttributes
         window = nullptr;
         return false;
     }
-    if (!windowIconFile().empty()) {
-        const std::string path = FileUtils::getInstance()->fullPathForFilename(windowIconFile());
-        SDL_Surface* icon = path.empty() ? nullptr : IMG_Load(path.c_str());
-        if (icon) {
-            SDL_SetWindowIcon(window, icon);
-            SDL_FreeSurface(icon);
-        } else {
-            KITE_LOG_WARNING("Window: the window icon %s cannot be read; the window has none",
-                             windowIconFile().c_str());
-        }
-    }
+    setWindowIcon();
     // Limits and state once the renderer is made (a GL renderer may make
     // the window again, losing them), then shown, so it never flashes at
     // the wrong size.

@@ -3,6 +3,8 @@
 
 #include <array>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "backend/sdl/SdlRenderer.h"
 #include "backend/sdl/SdlWindowPlacement.h"
@@ -29,12 +31,15 @@ public:
     void setClipboardText(const std::string& text) override;
     void setCursor(Cursor shape) override;
     void returnFreedMemory() override;
+    void firstFrameShown() override;
 
 private:
     void handleWindowEvent(const SDL_WindowEvent& event);
     void handleKey(const SDL_KeyboardEvent& event);
     Vec2 toDesign(int windowX, int windowY) const;
     void frameSizeChanged();
+    void prefetchPictures();
+    void setWindowIcon();
 
     SDL_Window* window = nullptr;
     // Made when first shown, by Cursor value.
@@ -46,6 +51,8 @@ private:
     bool minimised = false;
     Uint64 startCounter = 0;
     double counterFrequency = 1;
+    // The pictures the last start showed first, as its list named them.
+    std::vector<std::string> prefetched;
 };
 
 }  // namespace kite
