@@ -1,6 +1,7 @@
 #include "render/TextureCache.h"
 
 #include <algorithm>
+#include <chrono>
 #include <system_error>
 #include <vector>
 
@@ -167,6 +168,12 @@ void TextureCache::preload(const std::vector<std::string>& files)
         bytes.push_back(std::move(data));
     }
     if (bytes.empty()) return;
+    if (!madeEachFrame) {
+        // Decoded pictures become textures one a frame (a big one takes a
+        // software GL some milliseconds), while the view before shows.
+        madeEachFrame = true;
+        Director::getInstance()->addEndOfFrameHook([] { TextureCache::getInstance()->makeOnePreloaded(); });
+    }
     batch->pictures.resize(bytes.size());
     batch->ready.assign(bytes.size(), 0);
     ImageDecoder* decoder = ImageDecoder::getInstance();
@@ -203,8 +210,25 @@ bool TextureCache::takePreloaded(const std::string& file, Prepared& out)
 
 RefPtr<Texture> TextureCache::load(const std::string& file)
 {
-    if (file.empty()) return nullptr;
     awaited.erase(file);
+    return make(file);
+}
+
+void TextureCache::makeOnePreloaded()
+{
+    for (const auto& [file, where] : preloading) {
+        const std::future<void>& task = where.first->task;
+        if (task.valid() && task.wait_for(std::chrono::seconds(0)) != std::future_status::ready) continue;
+        // A copy: making the texture takes the entry out of the map.
+        const std::string ready = file;
+        make(ready);
+        return;
+    }
+}
+
+RefPtr<Texture> TextureCache::make(const std::string& file)
+{
+    if (file.empty()) return nullptr;
     auto known = textures.find(file);
     if (known != textures.end()) return known->second.texture;
     if (failed.count(file)) return nullptr;

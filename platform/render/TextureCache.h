@@ -33,10 +33,11 @@ public:
     static TextureCache* getInstance();
     RefPtr<Texture> load(const std::string& file);
     // Starts decoding pictures a view about to open will want, away from
-    // the frame loop (on a worker thread where the platform has threads), so
-    // that their first load only makes the textures. Files already loaded,
-    // failed or on their way are skipped; a failure is reported by load.
-    // Until loaded, they are kept when nothing draws them (releaseUnused).
+    // the frame loop (on a worker thread where the platform has threads),
+    // and makes their textures one a frame once decoded, so that their first
+    // load costs nothing. Files already loaded, failed or on their way are
+    // skipped; a failure is reported by load. Until loaded, they are kept
+    // when nothing draws them (releaseUnused).
     void preload(const std::vector<std::string>& files);
     // Forgets every texture and every logged failure (a new renderer, or a
     // test starting afresh).
@@ -73,6 +74,10 @@ private:
         float scale = 0;  // the window's scale it was reduced for
     };
     static Prepared hold(Image image, float scale);
+    // load without taking the file off the preloaded ones.
+    RefPtr<Texture> make(const std::string& file);
+    // Makes the texture of one picture preload has decoded, if any.
+    void makeOnePreloaded();
     // What preload prepared for this file, waiting for it if need be; false
     // when there is none, it failed, or the window's scale changed since.
     bool takePreloaded(const std::string& file, Prepared& out);
@@ -86,6 +91,7 @@ private:
     std::set<std::string> failed;
     // Files preloaded and not loaded since: kept when nothing draws them.
     std::set<std::string> awaited;
+    bool madeEachFrame = false;  // makeOnePreloaded runs at the end of every frame
     // Pictures being decoded ahead, each batch by one task.
     struct Batch;
     std::map<std::string, std::pair<std::shared_ptr<Batch>, std::size_t>> preloading;

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <ostream>
+#include <thread>
 
 #include "render/ImageDecoder.h"
 #include "render/TextureCache.h"
@@ -313,6 +315,26 @@ TEST_F(Drawing, PreloadedPicturesLoadAsDecodedAhead)
     kite::TextureCache::getInstance()->preload({other});
     kite::TextureCache::getInstance()->clear();
     EXPECT_EQ(kite::Sprite::create(other)->getContentSize(), kite::Size(16, 16));
+}
+
+// Once decoded, a preloaded picture becomes a texture in a frame of the
+// view before, so the view that loads it makes none.
+TEST_F(Drawing, PreloadedPicturesBecomeTexturesBetweenFrames)
+{
+    const std::string file =
+        writePicture("between.png", 300, 200, [](int, int) { return Color4B(0, 255, 0, 255); });
+    const long before = kite::Texture::getLiveCount();
+    kite::TextureCache::getInstance()->preload({file});
+    // The decoding runs beside the frames: frames until it is in.
+    for (int i = 0; i < 400 && kite::Texture::getLiveCount() == before; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        harness.frame();
+    }
+    EXPECT_EQ(kite::Texture::getLiveCount(), before + 1);
+    kite::Sprite* sprite = kite::Sprite::create(file);
+    ASSERT_NE(sprite, nullptr);
+    EXPECT_EQ(sprite->getContentSize(), kite::Size(300, 200));
+    EXPECT_EQ(kite::Texture::getLiveCount(), before + 1);
 }
 
 // A picture preloaded for the next view stays while nothing draws it (the
