@@ -64,6 +64,10 @@ public:
     bool canPickTextFile() const override { return sharing; }
     void pickTextFile() override { ++pickRequests; }
     [[nodiscard]] int getPickRequests() const { return pickRequests; }
+    // How often the director gave freed memory back (after a cache was drawn,
+    // when the screen went still).
+    void returnFreedMemory() override { ++memoryReturns; }
+    [[nodiscard]] int getMemoryReturns() const { return memoryReturns; }
     bool shareLink(const std::string& fragment) override
     {
         sharedFragments.push_back(fragment);
@@ -94,6 +98,7 @@ private:
     std::string launchFragment;
     bool sharing = false;
     int pickRequests = 0;
+    int memoryReturns = 0;
     std::vector<std::string> sharedFragments;
     Rect textInputRect;
 };

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "support/EngineTestSupport.h"
+#include "backend/headless/HeadlessPlatform.h"
 #include "backend/sdl/SdlRenderer.h"
 #include "core/RefPtr.h"
 #include "render/TextureCache.h"
@@ -167,6 +168,40 @@ TEST_F(TextureRelease, TheLabelsOfACacheShareATexture)
     scene->addChild(kite::Label::createWithSystemFont("Alone", "Arial", 40));
     harness.frame();
     EXPECT_EQ(renderer->getSharedPagesMade(), pages + 1);
+}
+
+// Freed memory goes back to the system half a second after a cache was drawn
+// (a new wheel: its labels' textures and the GL's work are freed by then)
+// and when the screen goes still, not every frame.
+TEST_F(TextureRelease, FreedMemoryGoesBackAfterACacheIsDrawnAndWhenStill)
+{
+    kite::HeadlessPlatform& platform = harness.platform();
+    kite::Label* moving = kite::Label::createWithSystemFont("Moving", "Arial", 40);
+    scene->addChild(moving);
+    harness.advance(2.0);
+    const int atStart = platform.getMemoryReturns();
+
+    // A label moving every frame: frames are drawn, nothing is given back.
+    auto move = [&](int frames) {
+        for (int i = 0; i < frames; ++i) {
+            moving->setPosition(100 + static_cast<float>(i % 50) * 10, 300);
+            harness.frame();
+        }
+    };
+    move(120);
+    EXPECT_EQ(platform.getMemoryReturns(), atStart);
+
+    cachedTitles(scene, 10);
+    move(25);
+    EXPECT_EQ(platform.getMemoryReturns(), atStart);
+    move(10);
+    EXPECT_EQ(platform.getMemoryReturns(), atStart + 1);
+    move(120);
+    EXPECT_EQ(platform.getMemoryReturns(), atStart + 1);
+
+    // Still.
+    harness.advance(1.5);
+    EXPECT_EQ(platform.getMemoryReturns(), atStart + 2);
 }
 
 struct Leaving {
