@@ -88,6 +88,16 @@ const std::vector<Change>& changes()
         Change{"textOverTheWheelMoves", [](DrawView& test) { test.over->setPosition(300, 600); }},
         Change{"hubOverTheWheelHidden", [](DrawView& test) { test.hub->setVisible(false); }},
         Change{"wheelMovesAway", [](DrawView& test) { test.wheel->setPosition(500, 500); }},
+        // Past the ring on one side only: the wheel's picture is no longer
+        // centred on the point it turns around.
+        Change{"knobPastTheRim",
+               [](DrawView& test) {
+                   auto* knob = kite::DrawNode::create();
+                   const kite::Vec2 square[] = {{-30, 450}, {30, 450}, {30, 510}, {-30, 510}};
+                   const kite::Color4F red(0.9f, 0.2f, 0.3f, 1);
+                   knob->drawPolygon(square, 4, red, 0, red);
+                   test.wheel->addChild(knob, 4);
+               }},
         Change{"wheelReplaced", [](DrawView& test) {
                    test.scene->removeChild(test.wheel);
                    test.wheel = makeWheel(test.ring.get());
