@@ -260,13 +260,30 @@ Size SdlRenderer::getOutputSize() const
 
 SDL_Texture* SdlRenderer::makeStatic(int width, int height, const std::uint32_t* rgba)
 {
-    SDL_Texture* t =
-        SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA8888, SDL_TEXTUREACCESS_STATIC, width, height);
+    // GPU renderers hold ARGB: SDL would convert these pixels through a
+    // whole-size copy on its slow path (a full-screen picture at start-up:
+    // twice the upload), so they are converted here, a band at a time. The
+    // software renderer draws RGBA surfaces as they are.
+    const Uint32 format = kept ? SDL_PIXELFORMAT_RGBA8888 : SDL_PIXELFORMAT_ARGB8888;
+    SDL_Texture* t = SDL_CreateTexture(renderer, format, SDL_TEXTUREACCESS_STATIC, width, height);
     if (!t) {
         KITE_LOG_WARNING("Renderer: no %d x %d texture: %s", width, height, SDL_GetError());
         return nullptr;
     }
-    SDL_UpdateTexture(t, nullptr, rgba, width * 4);
+    if (kept) {
+        SDL_UpdateTexture(t, nullptr, rgba, width * 4);
+    } else {
+        const int rows = std::max(1, std::min(height, (256 << 10) / (width * 4)));
+        std::vector<std::uint32_t> band(static_cast<std::size_t>(width) * rows);
+        for (int y = 0; y < height; y += rows) {
+            const int n = std::min(rows, height - y);
+            const std::uint32_t* from = rgba + static_cast<std::size_t>(y) * width;
+            const std::size_t count = static_cast<std::size_t>(width) * n;
+            for (std::size_t i = 0; i < count; ++i) band[i] = (from[i] >> 8) | (from[i] << 24);
+            const SDL_Rect r{0, y, width, n};
+            SDL_UpdateTexture(t, &r, band.data(), width * 4);
+        }
+    }
     SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
     return t;
