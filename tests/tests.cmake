@@ -18,8 +18,8 @@ kite_add_test(render_tests
           tests/platform/render/TextureReleaseTest.cpp
   LIBS kite_headless PkgConfig::SDL2)
 # The OpenGL renderer in a real window on an X server of the test's own
-# (skipped without Xvfb). Not under the sanitizers: the GL driver is not
-# built with them.
+# (skipped without Xvfb). Not under the sanitizers: the GL driver and D-Bus
+# keep allocations to the end that the leak checker reports.
 find_package(X11)
 if(X11_FOUND AND NOT ROTASELECT_SANITIZE)
   kite_add_test(gl_window_tests
