@@ -687,21 +687,27 @@ void Label::rasterise(Renderer& renderer, float pixelScale)
         // with the text in its colour over it, as drawing one and then the
         // other would leave them.
         const int radius = std::max(1, static_cast<int>(std::lround(pixelSize * 0.04f)));
-        std::vector<std::uint8_t> rows(alpha.size(), 0), grown(alpha.size(), 0);
+        // A square max filter, one axis at a time, each shift a pass over
+        // whole rows (which the compiler turns into vector code).
+        std::vector<std::uint8_t> rows(alpha), grown;
+        const std::size_t stride = static_cast<std::size_t>(texWidth);
         for (int y = 0; y < texHeight; ++y) {
-            for (int x = 0; x < texWidth; ++x) {
-                std::uint8_t most = 0;
-                for (int dx = std::max(0, x - radius); dx <= std::min(texWidth - 1, x + radius); ++dx)
-                    most = std::max(most, alpha[static_cast<std::size_t>(y) * texWidth + dx]);
-                rows[static_cast<std::size_t>(y) * texWidth + x] = most;
+            const std::uint8_t* in = alpha.data() + static_cast<std::size_t>(y) * stride;
+            std::uint8_t* out = rows.data() + static_cast<std::size_t>(y) * stride;
+            for (std::size_t k = 1; k <= static_cast<std::size_t>(radius) && k < stride; ++k) {
+                for (std::size_t x = 0; x + k < stride; ++x) out[x] = std::max(out[x], in[x + k]);
+                for (std::size_t x = k; x < stride; ++x) out[x] = std::max(out[x], in[x - k]);
             }
         }
-        for (int y = 0; y < texHeight; ++y) {
-            for (int x = 0; x < texWidth; ++x) {
-                std::uint8_t most = 0;
-                for (int dy = std::max(0, y - radius); dy <= std::min(texHeight - 1, y + radius); ++dy)
-                    most = std::max(most, rows[static_cast<std::size_t>(dy) * texWidth + x]);
-                grown[static_cast<std::size_t>(y) * texWidth + x] = most;
+        grown = rows;
+        for (int k = 1; k <= radius; ++k) {
+            for (int y = 0; y < texHeight; ++y) {
+                std::uint8_t* out = grown.data() + static_cast<std::size_t>(y) * stride;
+                for (int from : {y - k, y + k}) {
+                    if (from < 0 || from >= texHeight) continue;
+                    const std::uint8_t* in = rows.data() + static_cast<std::size_t>(from) * stride;
+                    for (std::size_t x = 0; x < stride; ++x) out[x] = std::max(out[x], in[x]);
+                }
             }
         }
         compositeText = getDisplayedColor();
