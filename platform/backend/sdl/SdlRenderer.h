@@ -116,6 +116,8 @@ private:
     std::unique_ptr<GlBlits> blits;
     void applyClip();
     SDL_Texture* makeStatic(int width, int height, const std::uint32_t* rgba);
+    static bool isPixelRectangle(const Vertex* vertices, int vertexCount, const int* indices, int indexCount,
+                                 SDL_Rect& box);
     // A rectangle for these pixels in the open shared page, or null when
     // they are too large to share.
     RefPtr<Texture> placeShared(int width, int height, const std::uint32_t* rgba);
