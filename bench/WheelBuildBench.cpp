@@ -11,8 +11,10 @@
 // Start button. Timed from the key's release (the press that opens the draw
 // view) to the return of the present of the frame that first shows it; of
 // that, "build" is the release itself (the view and its wheel are made), the
-// rest the first frame. "again" is the same after going back and pressing
-// Start once more in the same process (the second wheel of a session).
+// rest the first frame. "slide" is the slowest frame of the 0.6 s after it
+// (the wheel slides in; what the first frame left undrawn is drawn then).
+// "again" is the same after going back and pressing Start once more in the
+// same process (the second wheel of a session).
 // The peer in the same run is the 2-option wheel; "/ goal" is the first
 // wheel against the goal set for 1536 x 2048 (50 ms with OpenGL, 100 ms with
 // the software renderer).
@@ -59,7 +61,7 @@ void runFrames(kite::Application& app, double seconds)
 }
 
 struct Timing {
-    double build = 0, total = 0;
+    double build = 0, total = 0, slide = 0;
 };
 
 // Enter pressed in one frame, released in the next: the release opens the
@@ -76,10 +78,21 @@ bool pressStart(kite::Application& app, HomeScene& scene, Timing& out)
     out.build = msSince(start);
     if (!app.step()) return false;
     out.total = msSince(start);
-    return scene.getCurrentView() == HomeScene::drawView && director->getDrawnFrameCount() > drawn;
+    const bool shown =
+        scene.getCurrentView() == HomeScene::drawView && director->getDrawnFrameCount() > drawn;
+    // The frames after it, while the wheel slides in: the slowest of them
+    // (what the first frame leaves for later shows here).
+    const auto end = Clock::now() + std::chrono::milliseconds(600);
+    while (Clock::now() < end) {
+        const auto frame = Clock::now();
+        if (!app.step()) return false;
+        out.slide = std::max(out.slide, msSince(frame));
+        kite::Platform::get()->waitUntil(app.getNextFrameTime());
+    }
+    return shown;
 }
 
-// One run in this process: prints "first TOTAL BUILD again TOTAL BUILD".
+// One run in this process: prints "first TOTAL BUILD SLIDE again TOTAL BUILD".
 int runOnce(int count)
 {
     const std::string home = benchDirectory("wheelbuild");
@@ -112,8 +125,8 @@ int runOnce(int count)
             kite::Director::getInstance()->getEventDispatcher()->keyReleased(kite::KeyCode::Back);
             runFrames(app, 0.5);
             if (scene->getCurrentView() == HomeScene::enterTitleView && pressStart(app, *scene, again)) {
-                std::printf("first %.3f %.3f again %.3f %.3f\n", first.total, first.build, again.total,
-                            again.build);
+                std::printf("first %.3f %.3f %.3f again %.3f %.3f\n", first.total, first.build, first.slide,
+                            again.total, again.build);
                 status = 0;
             }
         }
@@ -137,7 +150,7 @@ double median(std::vector<double> v)
 }
 
 struct Figures {
-    std::vector<double> first, firstBuild, again, againBuild;
+    std::vector<double> first, firstBuild, slide, again, againBuild;
 };
 
 bool runChild(const std::string& self, int count, Figures& f)
@@ -146,14 +159,15 @@ bool runChild(const std::string& self, int count, Figures& f)
     FILE* pipe = popen(command.c_str(), "r");
     if (!pipe) return false;
     char line[256] = {};
-    double a = 0, b = 0, c = 0, d = 0;
+    double a = 0, b = 0, e = 0, c = 0, d = 0;
     bool ok = false;
     while (std::fgets(line, sizeof line, pipe)) {
-        if (std::sscanf(line, "first %lf %lf again %lf %lf", &a, &b, &c, &d) == 4) ok = true;
+        if (std::sscanf(line, "first %lf %lf %lf again %lf %lf", &a, &b, &e, &c, &d) == 5) ok = true;
     }
     if (pclose(pipe) != 0 || !ok) return false;
     f.first.push_back(a);
     f.firstBuild.push_back(b);
+    f.slide.push_back(e);
     f.again.push_back(c);
     f.againBuild.push_back(d);
     return true;
@@ -196,8 +210,8 @@ int main(int argc, char** argv)
     }
     std::printf("renderer %s, window %s, median of %d runs\n", driver && *driver ? driver : "(SDL's choice)",
                 size.c_str(), runs);
-    std::printf("%-12s %10s %10s %10s %10s %10s %10s\n", "", "first ms", "build ms", "again ms", "build ms",
-                "/ 2 opts", "/ goal");
+    std::printf("%-12s %10s %10s %10s %10s %10s %10s %10s\n", "", "first ms", "build ms", "slide ms",
+                "again ms", "build ms", "/ 2 opts", "/ goal");
     const double peer = median(figures[2].first);
     for (int count : counts) {
         const Figures& f = figures[count];
@@ -206,9 +220,10 @@ int main(int argc, char** argv)
             continue;
         }
         const double first = median(f.first);
-        std::printf("%-12s %10.2f %10.2f %10.2f %10.2f %10.2f %10.2f\n",
+        std::printf("%-12s %10.2f %10.2f %10.2f %10.2f %10.2f %10.2f %10.2f\n",
                     (std::to_string(count) + " options").c_str(), first, median(f.firstBuild),
-                    median(f.again), median(f.againBuild), peer > 0 ? first / peer : 0.0, first / goal);
+                    median(f.slide), median(f.again), median(f.againBuild), peer > 0 ? first / peer : 0.0,
+                    first / goal);
     }
     return 0;
 }

@@ -87,9 +87,9 @@ for (const file of fs.readdirSync(dir).sort()) {
     // against the goal, and the 2-option wheel as the peer.
     const what = file.replace('.txt', '').replace('build-', '');
     for (const line of fs.readFileSync(full, 'utf8').split('\n')) {
-      const m = line.match(/^(\d+ options)\s+([\d.]+)\s+([\d.]+)\s+([\d.]+)\s+([\d.]+)\s+([\d.]+)\s+([\d.]+)/);
-      if (m) rows.push(['wheel_build_bench', `${what} ${m[1]}`, `${m[2]} ms (again ${m[4]} ms)`,
-                        `${m[7]} of the goal, ${m[6]} of 2 options`]);
+      const m = line.match(/^(\d+ options)\s+([\d.]+)\s+([\d.]+)\s+([\d.]+)\s+([\d.]+)\s+([\d.]+)\s+([\d.]+)\s+([\d.]+)/);
+      if (m) rows.push(['wheel_build_bench', `${what} ${m[1]}`, `${m[2]} ms (slide ${m[4]}, again ${m[5]} ms)`,
+                        `${m[8]} of the goal, ${m[7]} of 2 options`]);
     }
   } else if (file === 'memory.txt') {
     for (const line of fs.readFileSync(full, 'utf8').split('\n')) {
