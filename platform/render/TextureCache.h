@@ -91,7 +91,9 @@ private:
     std::set<std::string> failed;
     // Files preloaded and not loaded since: kept when nothing draws them.
     std::set<std::string> awaited;
+#ifndef __EMSCRIPTEN__
     bool madeEachFrame = false;  // makeOnePreloaded runs at the end of every frame
+#endif
     // Pictures being decoded ahead, each batch by one task.
     struct Batch;
     std::map<std::string, std::pair<std::shared_ptr<Batch>, std::size_t>> preloading;
