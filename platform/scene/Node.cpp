@@ -804,7 +804,12 @@ void Node::extendCache(Renderer& renderer, const AffineTransform& toPixels)
     const AffineTransform textureToPixels = toPixels.concat(AffineTransform{
         1 / cachePixelScale, 0, 0, -1 / cachePixelScale, cacheRect.getMinX(), cacheRect.getMaxY()});
     const AffineTransform back = textureToPixels.inverse();
-    const Size output = renderer.getOutputSize();
+    // The target is the output, or a texture (a cache this one lies in, or
+    // the director's layer) whose whole picture may be wanted.
+    const Texture* target = renderer.getTarget();
+    const Size output =
+        target ? Size(static_cast<float>(target->getWidth()), static_cast<float>(target->getHeight()))
+               : renderer.getOutputSize();
     const Rect shown = back.apply(Rect(0, 0, output.width, output.height));
     const int x0 = std::max(0, static_cast<int>(std::floor(shown.getMinX())) - 2);
     const int y0 = std::max(0, static_cast<int>(std::floor(shown.getMinY())) - 2);
