@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstring>
+#include <mutex>
 
 #include "backend/sdl/SdlPicturePrefetch.h"
 #include "core/Log.h"
@@ -40,6 +41,12 @@ bool copyByteOrdered(SDL_Surface* loaded, Image& out)
 SDL_Surface* load(const std::vector<std::uint8_t>& bytes)
 {
     if (bytes.empty()) return nullptr;
+    // Pictures are decoded on worker threads (ahead of the first frame, ahead
+    // of the next view) as well as on the main one; SDL_image counts its
+    // format initialisations in plain globals on every load, so one decode
+    // runs at a time.
+    static std::mutex decoding;
+    const std::lock_guard<std::mutex> one(decoding);
     SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
     return rw ? IMG_Load_RW(rw, 1) : nullptr;
 }
