@@ -9,6 +9,10 @@ export XDG_DATA_HOME="$work/data" ROTASELECT_QUIT_AFTER_FRAMES=3
 export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}"
 # The sanitizer build: this checks output, not leaks in the GL driver.
 export ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0"
+# With a DISPLAY and no session bus, libdbus forks dbus-launch to start one;
+# under the address sanitizer a fork of a threaded process can deadlock the
+# child. A bus address that leads nowhere fails at once instead.
+export DBUS_SESSION_BUS_ADDRESS="${DBUS_SESSION_BUS_ADDRESS:-unix:path=/nonexistent}"
 unset ROTASELECT_LOG
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
