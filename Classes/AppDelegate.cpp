@@ -81,7 +81,7 @@ bool AppDelegate::onLaunched()
     return true;
 }
 
-HomeScene* AppDelegate::homeScene() const
+HomeScene* AppDelegate::homeScene()
 {
     kite::Scene* running = kite::Director::getInstance()->getRunningScene();
     if (!running) return nullptr;

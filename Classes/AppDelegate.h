@@ -17,7 +17,9 @@ public:
     void onQuit() override;
     void onTextDropped(const std::string& text, const std::string& fileName) override;
 
+    // The app's one scene in the running scene; null before it runs.
+    static HomeScene* homeScene();
+
 private:
-    HomeScene* homeScene() const;
     void keepDraft() const;
 };

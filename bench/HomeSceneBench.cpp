@@ -11,7 +11,6 @@
 #include <string>
 
 #include "BenchDirectory.h"
-#include "RunningHomeScene.h"
 #include "AppDelegate.h"
 #include "HomeScene.h"
 #include "ResultHistory.h"
@@ -69,7 +68,7 @@ void relaunchOn999RememberedTitles(benchmark::State& state)
         harness.launch(app);
 
         state.PauseTiming();
-        HomeScene* home = runningHomeScene();
+        HomeScene* home = AppDelegate::homeScene();
         if (!home || home->getCurrentView() != HomeScene::enterTitleView) {
             state.SkipWithError("did not open on the enter-titles view");
         }
@@ -87,7 +86,7 @@ void commit999Titles(benchmark::State& state)
     kite::testing::Harness harness(quiet(data.home));
     AppDelegate app;
     harness.launch(app);
-    HomeScene* home = runningHomeScene();
+    HomeScene* home = AppDelegate::homeScene();
     int round = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -109,7 +108,7 @@ void drawViewFrameDuringSpin(benchmark::State& state)
     kite::testing::Harness harness(quiet(data.home));
     AppDelegate app;
     harness.launch(app);
-    HomeScene* home = runningHomeScene();
+    HomeScene* home = AppDelegate::homeScene();
     home->showDrawView();
     harness.advance(0.6);
 
@@ -169,7 +168,7 @@ void openFullHistory(benchmark::State& state)
     kite::testing::Harness harness(quiet(data.home));
     AppDelegate app;
     harness.launch(app);
-    HomeScene* home = runningHomeScene();
+    HomeScene* home = AppDelegate::homeScene();
     home->showDrawView();
     harness.advance(0.6);
     for (auto _ : state) {

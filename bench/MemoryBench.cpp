@@ -17,9 +17,6 @@
 // The window is SDL's (DISPLAY, else the offscreen driver); the software
 // renderer runs with SDL_FRAMEBUFFER_ACCELERATION=0, as the app is run.
 #include <SDL.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -36,8 +33,8 @@
 
 #include "AppDelegate.h"
 #include "BenchDirectory.h"
+#include "BenchProcess.h"
 #include "HomeScene.h"
-#include "RunningHomeScene.h"
 #include "Wheel.h"
 #include "audio/AudioEngine.h"
 #include "backend/sdl/SdlBackend.h"
@@ -99,21 +96,13 @@ int probeApp()
     setenv("XDG_DATA_HOME", home.c_str(), 1);
     std::unique_ptr<kite::Platform> platform = kite::createSdlPlatform();
     kite::Platform::set(platform.get());
-    {
-        // Remembered titles make the app open on the enter-titles view.
-        kite::KeyValueStore* store = kite::KeyValueStore::getInstance();
-        for (int i = 0; i < titleCount; ++i)
-            store->setString("title" + std::to_string(i), "Option " + std::to_string(i + 1));
-        store->setInt("numOfOptions", titleCount);
-        store->flush();
-        kite::KeyValueStore::destroyInstance();
-    }
+    rememberTitles(titleCount);
     int code = 1;
     {
         AppDelegate app;
         if (platform->createWindow("Rotaselect", app.getSurfaceAttributes()) && app.start()) {
             runFrames(app, 0.3);
-            HomeScene* scene = runningHomeScene();
+            HomeScene* scene = AppDelegate::homeScene();
             if (scene && scene->getCurrentView() == HomeScene::enterTitleView) {
                 scene->showDrawView();
                 // The view settles: its entrance played, the screen still.
@@ -184,43 +173,15 @@ std::map<std::string, Sample> runProbe(const std::string& kind, const std::strin
     env.push_back("SDL_RENDER_DRIVER=" + driver);
     env.push_back(std::string("SDL_FRAMEBUFFER_ACCELERATION=") + (driver == "software" ? "0" : "1"));
     env.push_back("ROTASELECT_WINDOW_SIZE=" + size);
-    std::vector<char*> envp;
-    for (std::string& e : env) envp.push_back(e.data());
-    envp.push_back(nullptr);
-    std::string selfArg = self, probeFlag = "--probe", kindArg = kind, sizeArg = size;
-    char* args[] = {selfArg.data(), probeFlag.data(), kindArg.data(), sizeArg.data(), nullptr};
-
     std::map<std::string, Sample> stages;
-    int out[2];
-    if (pipe(out) != 0) return stages;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
-    posix_spawn_file_actions_addclose(&actions, out[0]);
-    pid_t pid = 0;
-    const int spawnError = posix_spawn(&pid, self.c_str(), &actions, nullptr, args, envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    close(out[1]);
     std::string reply;
-    char buffer[256];
-    for (ssize_t n; (n = read(out[0], buffer, sizeof buffer)) > 0;) reply.append(buffer, static_cast<std::size_t>(n));
-    close(out[0]);
-    int status = 0;
-    if (spawnError != 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        return {};
+    if (!runChild(self, {self, "--probe", kind, size}, env, reply)) return stages;
     std::istringstream lines(reply);
     std::string stage;
     long rss = 0, hwm = 0, anon = 0, file = 0;
     while (lines >> stage >> rss >> hwm >> anon >> file)
         stages[stage] = Sample{rss / 1024.0, hwm / 1024.0, anon / 1024.0, file / 1024.0};
     return stages;
-}
-
-double median(std::vector<double> values)
-{
-    if (values.empty()) return 0;
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
 }
 
 Sample medianOf(const std::vector<Sample>& runs)

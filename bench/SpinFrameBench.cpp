@@ -24,8 +24,8 @@
 
 #include "AppDelegate.h"
 #include "BenchDirectory.h"
+#include "BenchProcess.h"
 #include "HomeScene.h"
-#include "RunningHomeScene.h"
 #include "Wheel.h"
 #include "audio/AudioEngine.h"
 #include "backend/sdl/SdlBackend.h"
@@ -89,18 +89,11 @@ bool measureApp(int count, Figures& out)
 {
     const std::string home = benchDirectory("spin");
     setenv("XDG_DATA_HOME", home.c_str(), 1);
-    {
-        // Remembered titles make the app open on the enter-titles view.
-        kite::KeyValueStore* store = kite::KeyValueStore::getInstance();
-        for (int i = 0; i < count; ++i) store->setString("title" + std::to_string(i), "Option " + std::to_string(i + 1));
-        store->setInt("numOfOptions", count);
-        store->flush();
-        kite::KeyValueStore::destroyInstance();
-    }
+    rememberTitles(count);
     AppDelegate app;
     if (!app.start()) return false;
     runFrames(app, 0.3);
-    HomeScene* scene = runningHomeScene();
+    HomeScene* scene = AppDelegate::homeScene();
     if (!scene || scene->getCurrentView() != HomeScene::enterTitleView) return false;
     scene->showDrawView();
     runFrames(app, 1.0);

@@ -13,9 +13,6 @@
 // start, as most starts are; each program has its own). Figures are
 // medians: app_ms, engine_ms, bare_ms, and app/bare.
 #include <benchmark/benchmark.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <array>
@@ -28,6 +25,7 @@
 #include <vector>
 
 #include "BenchDirectory.h"
+#include "BenchProcess.h"
 
 extern char** environ;
 
@@ -74,39 +72,13 @@ std::vector<std::string> environmentFor(const Case& c, const std::string& dataHo
 // its first frame, or nothing when it failed.
 std::optional<double> startOnce(const std::string& path, const char* mode, std::vector<std::string>& env)
 {
-    std::vector<char*> envp;
-    for (std::string& e : env) envp.push_back(e.data());
-    envp.push_back(nullptr);
-    int out[2];
-    if (pipe(out) != 0) return std::nullopt;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
-    posix_spawn_file_actions_addclose(&actions, out[0]);
     timespec now{};
     clock_gettime(CLOCK_MONOTONIC, &now);
-    std::string spawned = std::to_string(static_cast<double>(now.tv_sec) * 1e9 + static_cast<double>(now.tv_nsec));
-    std::string program = path;
-    std::string modeArg = mode;
-    char* args[] = {program.data(), modeArg.data(), spawned.data(), nullptr};
-    pid_t pid = 0;
-    const int spawnError = posix_spawn(&pid, path.c_str(), &actions, nullptr, args, envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    close(out[1]);
+    const std::string spawned =
+        std::to_string(static_cast<double>(now.tv_sec) * 1e9 + static_cast<double>(now.tv_nsec));
     std::string reply;
-    char buffer[64];
-    for (ssize_t n; (n = read(out[0], buffer, sizeof buffer)) > 0;) reply.append(buffer, static_cast<std::size_t>(n));
-    close(out[0]);
-    int status = 0;
-    if (spawnError == 0) waitpid(pid, &status, 0);
-    if (spawnError != 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0 || reply.empty()) return std::nullopt;
+    if (!runChild(path, {path, mode, spawned}, env, reply) || reply.empty()) return std::nullopt;
     return std::strtod(reply.c_str(), nullptr);
-}
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values.empty() ? 0 : values[values.size() / 2];
 }
 
 void startToFirstFrame(benchmark::State& state, Case c)

@@ -26,12 +26,13 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "AppDelegate.h"
 #include "BenchDirectory.h"
-#include "RunningHomeScene.h"
+#include "BenchProcess.h"
 #include "HomeScene.h"
 #include "audio/AudioEngine.h"
 #include "backend/sdl/SdlBackend.h"
@@ -43,6 +44,8 @@
 #include "store/KeyValueStore.h"
 #include "system/Director.h"
 #include "system/Platform.h"
+
+extern char** environ;
 
 namespace {
 
@@ -101,15 +104,7 @@ int runOnce(int count)
     std::unique_ptr<kite::Platform> platform = kite::createSdlPlatform();
     kite::Platform::set(platform.get());
     int status = 1;
-    {
-        // Remembered titles make the app open on the enter-titles view.
-        kite::KeyValueStore* store = kite::KeyValueStore::getInstance();
-        for (int i = 0; i < count; ++i)
-            store->setString("title" + std::to_string(i), "Option " + std::to_string(i + 1));
-        store->setInt("numOfOptions", count);
-        store->flush();
-        kite::KeyValueStore::destroyInstance();
-    }
+    rememberTitles(count);
     AppDelegate app;
     // Without the app's pictures and fonts (a binary moved away from its
     // tree) the wheel would cost nothing to draw.
@@ -118,7 +113,7 @@ int runOnce(int count)
     if (started && !files->fullPathForFilename("fonts/DroidSansFallback.ttf").empty() &&
         !files->fullPathForFilename("images/default/wheel-outer.png").empty()) {
         runFrames(app, 0.5);
-        HomeScene* scene = runningHomeScene();
+        HomeScene* scene = AppDelegate::homeScene();
         Timing first, again;
         if (scene && scene->getCurrentView() == HomeScene::enterTitleView && pressStart(app, *scene, first)) {
             runFrames(app, 0.5);
@@ -142,29 +137,23 @@ int runOnce(int count)
     return status;
 }
 
-double median(std::vector<double> v)
-{
-    if (v.empty()) return 0;
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
 struct Figures {
     std::vector<double> first, firstBuild, slide, again, againBuild;
 };
 
-bool runChild(const std::string& self, int count, Figures& f)
+bool measureOnce(const std::string& self, int count, Figures& f)
 {
-    const std::string command = "'" + self + "' --once " + std::to_string(count);
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return false;
-    char line[256] = {};
+    std::vector<std::string> env;
+    for (char** e = environ; *e; ++e) env.emplace_back(*e);
+    std::string output;
+    if (!runChild(self, {self, "--once", std::to_string(count)}, env, output)) return false;
+    std::istringstream lines(output);
     double a = 0, b = 0, e = 0, c = 0, d = 0;
     bool ok = false;
-    while (std::fgets(line, sizeof line, pipe)) {
-        if (std::sscanf(line, "first %lf %lf %lf again %lf %lf", &a, &b, &e, &c, &d) == 5) ok = true;
+    for (std::string line; std::getline(lines, line);) {
+        if (std::sscanf(line.c_str(), "first %lf %lf %lf again %lf %lf", &a, &b, &e, &c, &d) == 5) ok = true;
     }
-    if (pclose(pipe) != 0 || !ok) return false;
+    if (!ok) return false;
     f.first.push_back(a);
     f.firstBuild.push_back(b);
     f.slide.push_back(e);
@@ -204,7 +193,7 @@ int main(int argc, char** argv)
     // on all of them alike.
     for (int r = 0; r < runs; ++r) {
         for (int count : counts) {
-            if (!runChild(self, count, figures[count]))
+            if (!measureOnce(self, count, figures[count]))
                 std::fprintf(stderr, "wheel_build_bench: a run of %d options failed\n", count);
         }
     }

@@ -128,10 +128,7 @@ TEST(HomeSceneUnwritableTest, ADataDirectoryThatCannotBeMadeRunsOnDefaults)
         ASSERT_TRUE(harness.launch(app));
         harness.frame();
 
-        HomeScene* home = nullptr;
-        for (kite::Node* child : kite::Director::getInstance()->getRunningScene()->getChildren()) {
-            if (auto* h = dynamic_cast<HomeScene*>(child)) home = h;
-        }
+        HomeScene* home = AppDelegate::homeScene();
         ASSERT_NE(home, nullptr);
         EXPECT_EQ(home->getCurrentView(), HomeScene::homeView);
         EXPECT_EQ(home->getNumOfOptionsBox()->getText(), "5");

@@ -73,15 +73,7 @@ protected:
 
     kite::KeyValueStore* store() const { return kite::KeyValueStore::getInstance(); }
 
-    HomeScene* scene() const
-    {
-        kite::Scene* running = kite::Director::getInstance()->getRunningScene();
-        if (!running) return nullptr;
-        for (kite::Node* child : running->getChildren()) {
-            if (auto* home = dynamic_cast<HomeScene*>(child)) return home;
-        }
-        return nullptr;
-    }
+    HomeScene* scene() const { return AppDelegate::homeScene(); }
 
     kite::Layer* viewLayer() const { return scene()->getViewLayer(); }
 

@@ -31,7 +31,6 @@
 #include "AppDelegate.h"
 #include "Database.h"
 #include "HomeScene.h"
-#include "RunningApp.h"
 #include "OptionList.h"
 #include "OptionTitle.h"
 #include "core/Log.h"
@@ -58,7 +57,6 @@ std::vector<std::string> listTitles(int save)
     return titles;
 }
 
-using reliability::homeScene;
 
 void report(const char* what, int n)
 {
@@ -78,7 +76,7 @@ int runChild(const std::string& dir, int first)
     AppDelegate app;
     if (!harness.launch(app)) return 2;
     harness.frame();
-    HomeScene* scene = homeScene();
+    HomeScene* scene = AppDelegate::homeScene();
     if (!scene) return 2;
     kite::KeyValueStore* store = kite::KeyValueStore::getInstance();
 
@@ -245,7 +243,7 @@ std::string check(const std::string& dir, const Acknowledged& ack, int& lastSett
     AppDelegate app;
     if (!harness.launch(app)) return "the app does not start";
     harness.frame();
-    if (!homeScene()) return "the app starts without its scene";
+    if (!AppDelegate::homeScene()) return "the app starts without its scene";
     harness.shutdown();
     return {};
 }

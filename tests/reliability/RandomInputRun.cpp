@@ -20,7 +20,6 @@
 
 #include "AppDelegate.h"
 #include "HomeScene.h"
-#include "RunningApp.h"
 #include "core/Log.h"
 #include "scene/Scene.h"
 #include "system/Director.h"
@@ -30,7 +29,6 @@
 
 namespace {
 
-using reliability::homeScene;
 
 bool shown(const kite::Node* node)
 {
@@ -153,7 +151,7 @@ int main(int argc, char** argv)
             // Leaving the app from home is a small part of what users do;
             // mostly the run goes on in the app instead.
             const bool leaves = k.code == kite::KeyCode::Q || k.code == kite::KeyCode::Back;
-            if (leaves && homeScene()->getCurrentView() == HomeScene::homeView && chance(90)) {
+            if (leaves && AppDelegate::homeScene()->getCurrentView() == HomeScene::homeView && chance(90)) {
                 k = {kite::KeyCode::Tab, kite::KeyModifiers::None};
             }
             harness.key(k.code, k.modifiers);
@@ -186,7 +184,7 @@ int main(int argc, char** argv)
             harness.frame();
             ++restarts;
         }
-        HomeScene* scene = homeScene();
+        HomeScene* scene = AppDelegate::homeScene();
         if (!scene) {
             std::printf("event %ld (seed %u): the scene is gone\n", event, seed);
             return 1;
