@@ -492,8 +492,10 @@ void Director::drawOver(Renderer& renderer, const Rect* region)
     if (borders) {
         renderer.popClip();
         // The layer holds the bare backdrop beside the design area; every
-        // veil is laid over it here.
-        drawBorderVeils(renderer);
+        // veil is laid over it here, unless this frame redraws only a
+        // region inside the design area (a spin frame), where the borders
+        // stay as the last frame left them.
+        if (!region || !covers(view->getDesignAreaPixels(), *region)) drawBorderVeils(renderer);
     }
     if (region) {
         renderer.popClip();
