@@ -540,9 +540,22 @@ void SdlRenderer::applyClip()
 void SdlRenderer::present()
 {
     if (copySubBuffer) {
+        // Mesa's software GL learns of a new window size only at a swap: its
+        // back buffer keeps the old size until then, and a copy of the new,
+        // larger window from it is an X error that ends the process. After
+        // a resize the next two frames are swapped, and the frame after a
+        // swap is drawn whole (what a swap leaves behind is not known).
         const Size size = getOutputSize();
-        copyToWindow(0, 0, static_cast<int>(size.width), static_cast<int>(size.height));
-        return;
+        if (size != presentedSize) {
+            presentedSize = size;
+            swapsLeft = 2;
+        }
+        swappedLast = swapsLeft > 0;
+        if (!swappedLast) {
+            copyToWindow(0, 0, static_cast<int>(size.width), static_cast<int>(size.height));
+            return;
+        }
+        --swapsLeft;
     }
     SDL_RenderPresent(renderer);
 }
@@ -621,7 +634,11 @@ void SdlRenderer::presentRegion(const Rect& pixels)
     const int y1 = std::min(static_cast<int>(size.height), static_cast<int>(std::ceil(pixels.getMaxY())));
     if (x1 <= x0 || y1 <= y0) return;
     if (copySubBuffer) {
-        copyToWindow(x0, y0, x1, y1);
+        if (size != presentedSize || swappedLast) {
+            present();
+        } else {
+            copyToWindow(x0, y0, x1, y1);
+        }
         return;
     }
     // The drawing goes into the window's surface; only the rectangle is

@@ -87,7 +87,8 @@ public:
     void popClip() override;
     void present() override;
     void drawOpaque(Texture* texture, const Rect& pixels) override;
-    bool keepsFrame() const override { return kept || copySubBuffer; }
+    // Copies keep the frame, except right after a swap (see present).
+    bool keepsFrame() const override { return kept || (copySubBuffer && !swappedLast); }
     // One opaque copy of the frame costs less than the pictures under a
     // turning wheel, in software and in GL (llvmpipe measured too).
     bool composesFrames() const override { return true; }
@@ -138,6 +139,11 @@ private:
     CopySubBuffer copySubBuffer = nullptr;
     void* display = nullptr;
     unsigned long drawable = 0;
+    // Presenting by copies: the size last presented, the swaps still to
+    // come after it changed, and whether the last frame went by a swap.
+    Size presentedSize;
+    int swapsLeft = 0;
+    bool swappedLast = false;
 };
 
 }  // namespace kite

@@ -83,6 +83,14 @@ bool hasXvfb()
     return false;
 }
 
+// X errors counted instead of ending the process (Xlib's default).
+int xErrors = 0;
+int countXError(Display*, XErrorEvent*)
+{
+    ++xErrors;
+    return 0;
+}
+
 // How frames reach the window: by copies of what changed (software GL with
 // GLX_MESA_copy_sub_buffer), or swapped whole (the way kept for GPUs).
 enum class Presenting { ByCopies, BySwaps };
@@ -134,10 +142,13 @@ protected:
         x11Window = wm.info.x11.window;
         view.build();
         director->runWithScene(view.scene);
+        xErrors = 0;
+        previousHandler = XSetErrorHandler(countXError);
     }
 
     void TearDown() override
     {
+        if (x11) XSetErrorHandler(previousHandler);
         unsetenv("KITE_GL_PRESENT");
         kite::Director::getInstance()->reset();
         kite::TextureCache::getInstance()->clear();
@@ -183,6 +194,7 @@ protected:
     kite::testing::DrawView view;
     Display* x11 = nullptr;
     Window x11Window = 0;
+    int (*previousHandler)(Display*, XErrorEvent*) = nullptr;
 };
 
 std::size_t differingPixels(const std::vector<std::uint32_t>& a, const std::vector<std::uint32_t>& b)
@@ -208,6 +220,30 @@ TEST_P(GlWindowFrames, ShowMidSpinWhatIsDrawnWhole)
     ASSERT_TRUE(kite::Director::getInstance()->isFrameComposed());
     const std::vector<std::uint32_t> midSpin = shown();
     EXPECT_EQ(differingPixels(midSpin, drawnWhole()), 0u) << "mid-spin";
+}
+
+// A window made larger: the frames after it (whole, then spinning) show
+// what is drawn whole at the new size, and the process lives on.
+TEST_P(GlWindowFrames, AResizedWindowShowsWhatIsDrawnWhole)
+{
+    frame();
+    frame();
+    SDL_SetWindowSize(SDL_RenderGetWindow(renderer->get()), 700, 950);
+    XSync(x11, False);
+    const kite::Size size = renderer->getOutputSize();
+    kite::Director::getInstance()->getRenderView()->setFrameSize(size);
+    ASSERT_EQ(size, kite::Size(700, 950));
+    frame();
+    for (int i = 0; i < 8; ++i) {
+        view.wheel->setRotation(view.wheel->getRotation() + 7.3f);
+        frame();
+    }
+    ASSERT_TRUE(kite::Director::getInstance()->isFrameComposed());
+    const std::vector<std::uint32_t> midSpin = shown();
+    EXPECT_EQ(midSpin.size(), 700u * 950u);
+    EXPECT_EQ(differingPixels(midSpin, drawnWhole()), 0u) << "mid-spin after the resize";
+    XSync(x11, False);
+    EXPECT_EQ(xErrors, 0) << "X errors (a copy larger than the back buffer ends the process)";
 }
 
 INSTANTIATE_TEST_SUITE_P(Presenting, GlWindowFrames,
