@@ -11,7 +11,8 @@
 // 999 remembered titles, opens the draw view and spins the wheel; it reads
 // VmRSS (resident now) and VmHWM (the most it was resident) from
 // /proc/self/status with the view shown, during the spin and after it
-// (ROTASELECT_MEMORY_SMAPS=DIR keeps a copy of /proc/self/smaps there). The
+// (ROTASELECT_MEMORY_SMAPS=DIR keeps a copy of /proc/self/smaps there, as
+// DIR/app-shown.smaps, DIR/bare-shown.smaps and so on). The
 // bare probe opens an SDL window with the same renderer, presents one
 // cleared frame and reads the same. Figures are the median over the runs.
 // The window is SDL's (DISPLAY, else the offscreen driver); the software
@@ -65,6 +66,9 @@ long statusKilobytes(const char* key)
     return -1;
 }
 
+// Which probe this process is ("app" or "bare"), naming its smaps copies.
+const char* probeKind = "app";
+
 // One probe's line: stage, resident, its peak, anonymous and file-backed
 // resident kilobytes.
 void report(const char* stage)
@@ -75,7 +79,7 @@ void report(const char* stage)
     // A copy of the process's map for finding where the memory goes.
     if (const char* dir = std::getenv("ROTASELECT_MEMORY_SMAPS")) {
         std::ifstream in("/proc/self/smaps");
-        std::ofstream out(std::string(dir) + "/" + stage + ".smaps");
+        std::ofstream out(std::string(dir) + "/" + probeKind + "-" + stage + ".smaps");
         out << in.rdbuf();
     }
 }
@@ -206,6 +210,7 @@ int main(int argc, char** argv)
     if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) setenv("SDL_VIDEODRIVER", "offscreen", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
     if (argc > 3 && std::strcmp(argv[1], "--probe") == 0) {
+        probeKind = argv[2];
         kite::setLogEcho(false);
         int width = 0, height = 0;
         if (std::sscanf(argv[3], "%dx%d", &width, &height) != 2) return 2;

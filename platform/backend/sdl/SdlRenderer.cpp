@@ -17,16 +17,27 @@
 
 namespace kite {
 
-// The GL calls of blitOpaque.
-struct SdlRenderer::GlBlits {
+// The GL calls on target textures' framebuffers. SDL's GL renderers draw
+// into a target through one framebuffer per target size and leave the last
+// texture drawn into attached to it; GL keeps an attached texture's storage
+// after the texture is deleted, so a target that goes would stay in memory
+// until another of its size is drawn into (a full-screen layer: 12 MB).
+// Targets are detached as they go, and a copy straight from a target's
+// framebuffer first makes sure that target is the one attached.
+struct SdlGlFramebuffers {
     using GetIntegerv = void(APIENTRY*)(GLenum, GLint*);
     using IsEnabled = GLboolean(APIENTRY*)(GLenum);
     using Capability = void(APIENTRY*)(GLenum);
+    using GetAttachment = void(APIENTRY*)(GLenum, GLenum, GLenum, GLint*);
+    using AttachTexture = void(APIENTRY*)(GLenum, GLenum, GLenum, GLuint, GLint);
+    SDL_Renderer* renderer = nullptr;
     GetIntegerv getIntegerv = nullptr;
     IsEnabled isEnabled = nullptr;
     Capability enable = nullptr, disable = nullptr;
     PFNGLBINDFRAMEBUFFERPROC bindFramebuffer = nullptr;
-    PFNGLBLITFRAMEBUFFERPROC blitFramebuffer = nullptr;
+    GetAttachment getAttachment = nullptr;
+    AttachTexture attachTexture = nullptr;
+    PFNGLBLITFRAMEBUFFERPROC blitFramebuffer = nullptr;  // null on GL ES 2
 
     bool load()
     {
@@ -34,9 +45,33 @@ struct SdlRenderer::GlBlits {
             function = reinterpret_cast<std::remove_reference_t<decltype(function)>>(SDL_GL_GetProcAddress(name));
             return function != nullptr;
         };
+        get(blitFramebuffer, "glBlitFramebuffer");
         return get(getIntegerv, "glGetIntegerv") && get(isEnabled, "glIsEnabled") && get(enable, "glEnable") &&
                get(disable, "glDisable") && get(bindFramebuffer, "glBindFramebuffer") &&
-               get(blitFramebuffer, "glBlitFramebuffer");
+               get(getAttachment, "glGetFramebufferAttachmentParameteriv") &&
+               get(attachTexture, "glFramebufferTexture2D");
+    }
+    // The texture attached to the bound framebuffer `binding` (GL_FRAMEBUFFER
+    // or GL_READ_FRAMEBUFFER), 0 for none.
+    GLuint attached(GLenum binding) const
+    {
+        GLint type = GL_NONE, name = 0;
+        getAttachment(binding, GL_COLOR_ATTACHMENT0, GL_FRAMEBUFFER_ATTACHMENT_OBJECT_TYPE, &type);
+        if (type != GL_TEXTURE) return 0;
+        getAttachment(binding, GL_COLOR_ATTACHMENT0, GL_FRAMEBUFFER_ATTACHMENT_OBJECT_NAME, &name);
+        return static_cast<GLuint>(name);
+    }
+    // Detaches the texture from the framebuffer if it is still attached
+    // there; SDL attaches its next target itself.
+    void release(GLuint framebuffer, GLuint texture) const
+    {
+        // What SDL queued into or from it is drawn first.
+        SDL_RenderFlush(renderer);
+        GLint bound = 0;
+        getIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
+        bindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+        if (attached(GL_FRAMEBUFFER) == texture) attachTexture(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, 0, 0);
+        bindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(bound));
     }
 };
 
@@ -105,17 +140,33 @@ SdlTexture::SdlTexture(std::shared_ptr<SdlTexturePage> shared, int x, int y, int
 
 SdlTexture::~SdlTexture()
 {
-    if (!page && texture && rendererAlive && *rendererAlive) SDL_DestroyTexture(texture);
+    if (!page && texture && rendererAlive && *rendererAlive) {
+        if (gl && framebuffer) gl->release(framebuffer, glName);
+        SDL_DestroyTexture(texture);
+    }
+}
+
+void SdlTexture::setFramebuffer(std::shared_ptr<SdlGlFramebuffers> calls, unsigned int glFramebuffer,
+                                unsigned int name)
+{
+    gl = std::move(calls);
+    framebuffer = glFramebuffer;
+    glName = name;
 }
 
 void SdlTexture::replace(SDL_Texture* replacement, int w, int h)
 {
-    if (!page && texture && rendererAlive && *rendererAlive) SDL_DestroyTexture(texture);
+    if (!page && texture && rendererAlive && *rendererAlive) {
+        if (gl && framebuffer) gl->release(framebuffer, glName);
+        SDL_DestroyTexture(texture);
+    }
     // From now on a texture of its own.
     page.reset();
     offsetX = offsetY = 0;
     texture = replacement;
+    gl.reset();
     framebuffer = 0;
+    glName = 0;
     pixelWidth = w;
     pixelHeight = h;
 }
@@ -130,7 +181,13 @@ SdlRenderer::SdlRenderer(SDL_Renderer* r, SDL_Surface* s)
 {
     SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
     SDL_RendererInfo info;
-    kept = SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+    const bool known = SDL_GetRendererInfo(renderer, &info) == 0;
+    kept = known && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+    if (known && (std::strcmp(info.name, "opengl") == 0 || std::strcmp(info.name, "opengles2") == 0)) {
+        gl = std::make_shared<SdlGlFramebuffers>();
+        gl->renderer = renderer;
+        if (!gl->load()) gl.reset();
+    }
 }
 
 SdlRenderer::~SdlRenderer()
@@ -217,14 +274,13 @@ void SdlRenderer::presentByCopies([[maybe_unused]] SDL_Window* window)
     if (!listHas(extensions(wm.info.x11.display, DefaultScreen(wm.info.x11.display)),
                  "GLX_MESA_copy_sub_buffer"))
         return;
-    const char* gl = reinterpret_cast<const char*>(getString(GL_RENDERER));
-    if (!isSoftwareGl(gl) && !everywhere) return;
+    const char* name = reinterpret_cast<const char*>(getString(GL_RENDERER));
+    if (!isSoftwareGl(name) && !everywhere) return;
     copySubBuffer = copy;
     display = wm.info.x11.display;
     drawable = wm.info.x11.window;
-    blits = std::make_unique<GlBlits>();
-    if (!blits->load()) blits.reset();
-    log("Renderer: frames reach the window as copies of what changed (%s)", gl ? gl : "GL");
+    blits = gl && gl->blitFramebuffer;
+    log("Renderer: frames reach the window as copies of what changed (%s)", name ? name : "GL");
 #endif
 }
 
@@ -391,10 +447,11 @@ void SdlRenderer::setTarget(Texture* texture)
         KITE_LOG_WARNING("Renderer: drawing into a texture failed: %s", SDL_GetError());
     }
     target = texture;
-    if (blits && sdl) {
+    if (gl && sdl && !sdl->getFramebuffer()) {
+        // SDL has just bound the framebuffer and attached the texture.
         GLint framebuffer = 0;
-        blits->getIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &framebuffer);
-        sdl->setFramebuffer(static_cast<unsigned int>(framebuffer));
+        gl->getIntegerv(GL_FRAMEBUFFER_BINDING, &framebuffer);
+        if (framebuffer) sdl->setFramebuffer(gl, static_cast<unsigned int>(framebuffer), gl->attached(GL_FRAMEBUFFER));
     }
     applyClip();
 }
@@ -601,22 +658,25 @@ bool SdlRenderer::blitOpaque(SdlTexture& texture, int x0, int y0, int x1, int y1
     x1 = std::min(x1, w);
     y1 = std::min(y1, h);
     if (x1 <= x0 || y1 <= y0) return true;
-    GlBlits& gl = *blits;
+    const SdlGlFramebuffers& calls = *gl;
     // What SDL queued goes first; SDL's state is put back after.
     SDL_RenderFlush(renderer);
-    GLint read = 0, draw = 0;
-    gl.getIntegerv(GL_READ_FRAMEBUFFER_BINDING, &read);
-    gl.getIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &draw);
+    GLint read = 0;
+    calls.getIntegerv(GL_READ_FRAMEBUFFER_BINDING, &read);
     // A scissored blit is no plain copy; the rectangle is the clip already.
-    const bool scissored = gl.isEnabled(GL_SCISSOR_TEST);
-    if (scissored) gl.disable(GL_SCISSOR_TEST);
+    const bool scissored = calls.isEnabled(GL_SCISSOR_TEST);
+    if (scissored) calls.disable(GL_SCISSOR_TEST);
     // SDL draws into a target texture with its top row at GL's y = 0, and
     // into the window with it at the top: the copy turns it over (in memory,
     // where Mesa keeps a window's rows top first, it is a straight copy).
-    gl.bindFramebuffer(GL_READ_FRAMEBUFFER, texture.getFramebuffer());
-    gl.blitFramebuffer(x0, y0, x1, y1, x0, h - y0, x1, h - y1, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-    gl.bindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(read));
-    if (scissored) gl.enable(GL_SCISSOR_TEST);
+    calls.bindFramebuffer(GL_READ_FRAMEBUFFER, texture.getFramebuffer());
+    // Another target of the same size may have been drawn into since.
+    if (calls.attached(GL_READ_FRAMEBUFFER) != texture.getGlName()) {
+        calls.attachTexture(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture.getGlName(), 0);
+    }
+    calls.blitFramebuffer(x0, y0, x1, y1, x0, h - y0, x1, h - y1, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    calls.bindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(read));
+    if (scissored) calls.enable(GL_SCISSOR_TEST);
     return true;
 }
 

@@ -13,6 +13,7 @@ namespace kite {
 // A texture of an SdlRenderer. It may outlive its renderer (a cache emptied
 // late): then it only forgets the SDL texture, which went with the renderer.
 struct SdlTexturePage;
+struct SdlGlFramebuffers;
 
 class SdlTexture : public Texture {
 public:
@@ -35,10 +36,12 @@ public:
     // Where its pixels start in the SDL texture (a page's rectangle).
     [[nodiscard]] int getOffsetX() const { return offsetX; }
     [[nodiscard]] int getOffsetY() const { return offsetY; }
-    // For a GL target texture: its framebuffer (noted when it becomes the
-    // target), for copies straight from it.
-    void setFramebuffer(unsigned int glFramebuffer) { framebuffer = glFramebuffer; }
+    // For a GL target texture: the framebuffer SDL draws into it through and
+    // its GL name (noted when it first becomes the target), for copies
+    // straight from it and for letting its storage go with it.
+    void setFramebuffer(std::shared_ptr<SdlGlFramebuffers> calls, unsigned int glFramebuffer, unsigned int name);
     [[nodiscard]] unsigned int getFramebuffer() const { return framebuffer; }
+    [[nodiscard]] unsigned int getGlName() const { return glName; }
 
 private:
     SDL_Texture* texture;
@@ -47,7 +50,9 @@ private:
     std::shared_ptr<bool> rendererAlive;
     bool premultiplied;
     bool opaque = false;
+    std::shared_ptr<SdlGlFramebuffers> gl;
     unsigned int framebuffer = 0;
+    unsigned int glName = 0;
 };
 
 // The Renderer on SDL_Renderer: a window's (GPU where available) or a
@@ -113,8 +118,10 @@ private:
     // blit (on llvmpipe less than half the cost of drawing the texture).
     // False when it cannot, to draw the texture instead.
     bool blitOpaque(SdlTexture& texture, int x0, int y0, int x1, int y1);
-    struct GlBlits;
-    std::unique_ptr<GlBlits> blits;
+    // The GL calls on target textures' framebuffers (GL renderers only).
+    std::shared_ptr<SdlGlFramebuffers> gl;
+    // Whether drawOpaque copies by framebuffer blits (see blitOpaque).
+    bool blits = false;
     void applyClip();
     SDL_Texture* makeStatic(int width, int height, const std::uint32_t* rgba);
     static bool isPixelRectangle(const Vertex* vertices, int vertexCount, const int* indices, int indexCount,

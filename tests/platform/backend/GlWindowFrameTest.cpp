@@ -1,6 +1,7 @@
 // A spin in a real window with the OpenGL renderer, on an X server of its
 // own (Xvfb): what the window shows mid-spin equals the frame drawn whole.
 #include <SDL.h>
+#include <SDL_opengl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
@@ -244,6 +245,58 @@ TEST_P(GlWindowFrames, AResizedWindowShowsWhatIsDrawnWhole)
     EXPECT_EQ(differingPixels(midSpin, drawnWhole()), 0u) << "mid-spin after the resize";
     XSync(x11, False);
     EXPECT_EQ(xErrors, 0) << "X errors (a copy larger than the back buffer ends the process)";
+}
+
+// Two targets of the window's size (SDL draws into both through one GL
+// framebuffer): the kept one still gives its own picture after the other was
+// drawn into, and a target that goes takes its memory with it.
+TEST_P(GlWindowFrames, TargetsOfOneSizeKeepTheirOwnPicturesAndGoWhole)
+{
+    const kite::Size size = renderer->getOutputSize();
+    const int w = static_cast<int>(size.width), h = static_cast<int>(size.height);
+    auto filled = [&](const kite::Color4B& colour) {
+        kite::RefPtr<kite::Texture> t = renderer->createTargetTexture(w, h);
+        renderer->setTarget(t.get());
+        renderer->clear(colour);
+        renderer->setTarget(nullptr);
+        return t;
+    };
+    kite::RefPtr<kite::Texture> kept = filled(kite::Color4B(200, 30, 30, 255));
+    kite::RefPtr<kite::Texture> other = filled(kite::Color4B(30, 30, 200, 255));
+    renderer->clear(kite::Color4B(0, 0, 0, 255));
+    renderer->drawOpaque(kept.get(), kite::Rect(0, 0, size.width, size.height));
+    std::vector<std::uint32_t> rgba;
+    int readW = 0, readH = 0;
+    ASSERT_TRUE(renderer->readPixels(rgba, readW, readH));
+    ASSERT_EQ(rgba.size(), static_cast<std::size_t>(w) * h);
+    EXPECT_EQ(rgba[rgba.size() / 2] >> 8, 0xC81E1Eu) << "the copy shows the other target's picture";
+    renderer->present();
+
+    // GL keeps a deleted texture's storage for as long as a framebuffer has
+    // it attached: once both went, the framebuffer they were drawn through
+    // holds neither.
+    const auto& sdlKept = static_cast<const kite::SdlTexture&>(*kept);
+    const auto& sdlOther = static_cast<const kite::SdlTexture&>(*other);
+    const GLuint framebuffer = sdlKept.getFramebuffer();
+    ASSERT_NE(framebuffer, 0u);
+    ASSERT_EQ(sdlOther.getFramebuffer(), framebuffer) << "SDL draws into targets of one size through one framebuffer";
+    const GLuint names[2] = {sdlKept.getGlName(), sdlOther.getGlName()};
+    kept = nullptr;
+    other = nullptr;
+    using GetIntegerv = void(APIENTRY*)(GLenum, GLint*);
+    using GetAttachment = void(APIENTRY*)(GLenum, GLenum, GLenum, GLint*);
+    auto getIntegerv = reinterpret_cast<GetIntegerv>(SDL_GL_GetProcAddress("glGetIntegerv"));
+    auto getAttachment = reinterpret_cast<GetAttachment>(SDL_GL_GetProcAddress("glGetFramebufferAttachmentParameteriv"));
+    auto bind = reinterpret_cast<PFNGLBINDFRAMEBUFFERPROC>(SDL_GL_GetProcAddress("glBindFramebuffer"));
+    ASSERT_TRUE(getIntegerv && getAttachment && bind);
+    SDL_RenderFlush(renderer->get());
+    GLint bound = 0, attached = 0;
+    getIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
+    bind(GL_FRAMEBUFFER, framebuffer);
+    getAttachment(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_FRAMEBUFFER_ATTACHMENT_OBJECT_NAME, &attached);
+    bind(GL_FRAMEBUFFER, static_cast<GLuint>(bound));
+    EXPECT_NE(static_cast<GLuint>(attached), names[0]) << "the kept target's storage stays";
+    EXPECT_NE(static_cast<GLuint>(attached), names[1]) << "the other target's storage stays";
 }
 
 INSTANTIATE_TEST_SUITE_P(Presenting, GlWindowFrames,
