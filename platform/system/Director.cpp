@@ -297,8 +297,11 @@ bool Director::needsDrawing()
 // node changed first in two frames running (the turning wheel), everything
 // drawn before it is drawn once into an opaque picture of the whole frame,
 // and each frame copies that (without blending) and draws the rest over it.
-// Where the output keeps its last frame (a software renderer), only the
-// region where the rest changed is drawn and presented.
+// Where the output keeps its last frame (a software renderer, GL presenting
+// by copies, a canvas that keeps its drawing), only the region where the
+// rest changed is drawn and presented; and where that region is small (a
+// swaying hint), no picture is kept: what lies under it is drawn again
+// within it, which costs little and spares a whole frame's memory.
 void Director::drawScene()
 {
     Renderer* renderer = view ? view->getRenderer() : nullptr;
@@ -313,24 +316,32 @@ void Director::drawScene()
     const bool whole = wholeFrameNeeded || sceneDrawn != scene || !sameTransform(toPixels, sceneDrawnToPixels) ||
                        output != sceneDrawnOutput;
     wholeFrameNeeded = false;
-    if (whole || !renderer->composesFrames() || (layer && !layerStillShows())) dropLayer();
+    if (whole || !renderer->composesFrames() || ((layer || layerRedrawn) && !layerStillShows())) dropLayer();
 
     Node* first = !whole && scene->getSubtreeChangeStamp() > sceneDrawnChanges
                       ? firstChangeIn(scene, sceneDrawnChanges)
                       : nullptr;
     // The output shows the last frame, composed over this very layer.
-    const bool kept = composed && layer && !whole && renderer->keepsFrame();
+    const bool hasLayer = layer || layerRedrawn;
+    const bool kept = composed && hasLayer && !whole && renderer->keepsFrame();
     // What changes first moved on (into the layer's node, or past it).
-    const bool deeper = layer && first && first == firstChanged && first != layerPath.back();
-    if ((!layer || deeper) && renderer->composesFrames() && first && first != scene && first == firstChanged) {
-        drawLayer(*renderer, first, stamp);
+    const bool deeper = hasLayer && first && first == firstChanged && first != layerPath.back();
+    if ((!hasLayer || deeper) && renderer->composesFrames() && first && first != scene && first == firstChanged) {
+        drawLayer(*renderer, first, stamp, true);
     }
     if (first) firstChanged = first;
 
-    if (layer) {
+    if (layer || layerRedrawn) {
         std::vector<OverPart> parts;
         collectOverParts(parts);
-        if (kept && !deeper) {
+        if (layerRedrawn && !changesAreSmall(parts, output)) {
+            // The changes grew large: what lies under them is kept after all
+            // (the last frame's parts still say where to redraw).
+            std::vector<OverPart> shownBefore = std::move(overParts);
+            drawLayer(*renderer, const_cast<Node*>(layerPath.back()), stamp, false);
+            overParts = std::move(shownBefore);
+        }
+        if (kept && !deeper && (layer || layerRedrawn)) {
             Rect region;
             bool any = false;
             auto add = [&](const Rect& r) {
@@ -352,11 +363,15 @@ void Director::drawScene()
                 region = wholePixels(region, output);
                 if (region.size.width > 0 && region.size.height > 0) drawOver(*renderer, &region);
             }
-        } else {
+        } else if (layer) {
             drawOver(*renderer, nullptr);
+        } else {
+            // Without a picture the first frame (or one after a swap) is drawn
+            // whole, and the next ones only where they change.
+            drawWhole(*renderer);
         }
         overParts = std::move(parts);
-        composed = true;
+        composed = layer || layerRedrawn;
     } else {
         drawWhole(*renderer);
         overParts.clear();
@@ -368,9 +383,20 @@ void Director::drawScene()
     sceneDrawnOutput = output;
 }
 
-bool Director::drawBackground(Renderer& renderer)
+bool Director::drawBackground(Renderer& renderer, const Rect* region)
 {
-    renderer.clear(Color4B(0, 0, 0, 255));
+    const Color4B black(0, 0, 0, 255);
+    if (region) {
+        // A clear ignores clips: the region is filled instead.
+        const Vertex corners[4] = {{Vec2(region->getMinX(), region->getMinY()), black},
+                                   {Vec2(region->getMaxX(), region->getMinY()), black},
+                                   {Vec2(region->getMaxX(), region->getMaxY()), black},
+                                   {Vec2(region->getMinX(), region->getMaxY()), black}};
+        static const int indices[6] = {0, 1, 2, 0, 2, 3};
+        renderer.drawTriangles(corners, 4, indices, 6);
+    } else {
+        renderer.clear(black);
+    }
     // Where the window's shape leaves room beside the design area, the
     // scene's background fills it, and nothing of the scene spills there.
     const bool borders = view->hasBorders();
@@ -408,17 +434,34 @@ void Director::drawBorderVeils(Renderer& renderer)
     drawVeilsBeside(renderer, veils, area, renderer.getOutputSize());
 }
 
-void Director::drawLayer(Renderer& renderer, Node* from, unsigned long stamp)
+void Director::drawLayer(Renderer& renderer, Node* from, unsigned long stamp, bool small)
 {
     const Size output = renderer.getOutputSize();
     const int w = static_cast<int>(output.width), h = static_cast<int>(output.height);
     if (w <= 0 || h <= 0) return;
+    layerPath.clear();
+    for (const Node* n = from; n; n = n->getParent()) layerPath.insert(layerPath.begin(), n);
+    layerStamp = stamp;
+    overParts.clear();
+    if (small && renderer.keepsFrame()) {
+        std::vector<OverPart> parts;
+        collectOverParts(parts);
+        if (changesAreSmall(parts, output)) {
+            layer = nullptr;
+            layerRedrawn = true;
+            return;
+        }
+    }
+    layerRedrawn = false;
     // The old layer's picture is drawn over; a new one only for a new size.
     RefPtr<Texture> texture = layer && layer->getWidth() == w && layer->getHeight() == h
                                   ? layer
                                   : renderer.createTargetTexture(w, h);
-    if (!texture) return;
     layer = nullptr;
+    if (!texture) {
+        layerPath.clear();
+        return;
+    }
     renderer.setTarget(texture.get());
     const bool borders = drawBackground(renderer);
     Node::visitSpan(scene, renderer, view->getDesignToPixels(), nullptr, from);
@@ -426,11 +469,35 @@ void Director::drawLayer(Renderer& renderer, Node* from, unsigned long stamp)
     renderer.setTarget(nullptr);
 
     layer = texture;
-    layerPath.clear();
-    for (const Node* n = from; n; n = n->getParent()) layerPath.insert(layerPath.begin(), n);
-    layerStamp = stamp;
-    overParts.clear();
     ++layerRedraws;
+}
+
+bool Director::changesAreSmall(const std::vector<OverPart>& parts, const Size& output) const
+{
+    // An eighth of the frame (a 1536 x 2048 frame's 630 x 630): a whole
+    // frame's picture of a small change's surroundings would hold eight
+    // times what is ever drawn from it.
+    Rect area;
+    bool any = false;
+    for (const OverPart& part : parts) {
+        if (!part.shown || part.node->getSubtreeChangeStamp() <= sceneDrawnChanges) continue;
+        area = any ? area.unionWith(part.pixels) : part.pixels;
+        any = true;
+    }
+    for (const OverPart& before : overParts) {
+        if (!before.shown || before.node->getSubtreeChangeStamp() <= sceneDrawnChanges) continue;
+        area = any ? area.unionWith(before.pixels) : before.pixels;
+        any = true;
+    }
+    return any && area.size.width * area.size.height <= output.width * output.height / 8;
+}
+
+void Director::drawUnder(Renderer& renderer, const Rect& region)
+{
+    // As drawLayer draws the layer, within the region.
+    const bool borders = drawBackground(renderer, &region);
+    Node::visitSpan(scene, renderer, view->getDesignToPixels(), nullptr, const_cast<Node*>(layerPath.back()));
+    if (borders) renderer.popClip();
 }
 
 bool Director::layerStillShows() const
@@ -455,6 +522,7 @@ bool Director::layerStillShows() const
 void Director::dropLayer()
 {
     layer = nullptr;
+    layerRedrawn = false;
     layerPath.clear();
     overParts.clear();
 }
@@ -485,7 +553,11 @@ void Director::drawOver(Renderer& renderer, const Rect* region)
     const Size output = renderer.getOutputSize();
     renderer.setTarget(nullptr);
     if (region) renderer.pushClip(*region);
-    renderer.drawOpaque(layer.get(), region ? *region : Rect(0, 0, output.width, output.height));
+    if (layer) {
+        renderer.drawOpaque(layer.get(), region ? *region : Rect(0, 0, output.width, output.height));
+    } else if (region) {
+        drawUnder(renderer, *region);
+    }
     const bool borders = view->hasBorders();
     if (borders) renderer.pushClip(view->getDesignAreaPixels());
     Node::visitSpan(scene, renderer, view->getDesignToPixels(), layerPath.back(), nullptr);

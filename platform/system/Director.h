@@ -97,13 +97,23 @@ private:
     };
     Director();
     bool needsDrawing();
-    // Clears the target and draws the backdrop beside the design area; true
-    // when it did and left the design area's clip pushed.
-    bool drawBackground(Renderer& renderer);
+    // Clears the target (or only `region` of it) and draws the backdrop
+    // beside the design area; true when it did and left the design area's
+    // clip pushed.
+    bool drawBackground(Renderer& renderer, const Rect* region = nullptr);
     void drawWhole(Renderer& renderer);
     // Lays the scene's veils over the backdrop beside the design area.
     void drawBorderVeils(Renderer& renderer);
-    void drawLayer(Renderer& renderer, Node* from, unsigned long stamp);
+    // Makes the layer of everything before `from`: a picture of the whole
+    // frame, or, where the output keeps its frame and what changes over it
+    // covers little of it (`small`), no picture (see drawUnder).
+    void drawLayer(Renderer& renderer, Node* from, unsigned long stamp, bool small);
+    // Whether the parts over the layer that change now cover little of the
+    // output: what lies under them is then cheaper drawn again in each
+    // frame's region than kept as a picture of the whole frame.
+    bool changesAreSmall(const std::vector<OverPart>& parts, const Size& output) const;
+    // What the layer holds, drawn again within `region` of the output.
+    void drawUnder(Renderer& renderer, const Rect& region);
     bool layerStillShows() const;
     void dropLayer();
     // What the process freed goes back to the system (see Platform).
@@ -134,6 +144,9 @@ private:
     // changed first in two frames running), with the path to it from the
     // scene, and the change count it was drawn at.
     RefPtr<Texture> layer;
+    // A layer without a picture: what lies under a small change is drawn
+    // again in each frame's region instead.
+    bool layerRedrawn = false;
     std::vector<const Node*> layerPath;
     unsigned long layerStamp = 0;
     const Node* firstChanged = nullptr;

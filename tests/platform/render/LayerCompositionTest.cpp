@@ -193,7 +193,8 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 // The layer is a picture of the whole frame: drawn once for a spin, and let
-// go when the screen under the wheel changes or the screen stays still.
+// go when the screen under the wheel changes or the screen stays still; a
+// small change keeps none.
 TEST_F(LayerComposition, TheLayerIsDrawnOnceAndReleasedWhenNoLongerDrawn)
 {
     const long before = kite::Texture::getLiveCount();
@@ -209,15 +210,27 @@ TEST_F(LayerComposition, TheLayerIsDrawnOnceAndReleasedWhenNoLongerDrawn)
     harness.frame();
     EXPECT_EQ(kite::Texture::getLiveCount(), before - 2);
 
-    // A still screen keeps no layer either.
+    // A small change (the hub moving) keeps no picture of the frame: what
+    // lies under it is drawn again where it moves.
     over->setPosition(1000, 1000);
     hub->setPosition(100, 100);
-    for (int i = 0; i < 4; ++i) {
-        hub->setPositionX(hub->getPositionX() + 20);
-        harness.frame();
-    }
+    auto moveHub = [&] {
+        for (int i = 0; i < 4; ++i) {
+            hub->setPositionX(hub->getPositionX() + 20);
+            harness.frame();
+        }
+    };
+    moveHub();
+    EXPECT_TRUE(kite::Director::getInstance()->isFrameComposed());
+    EXPECT_EQ(kite::Texture::getLiveCount(), before - 2);
+    // Grown large, it keeps one (and shows nothing stale on the way), and a
+    // still screen keeps no layer either.
+    hub->setContentSize({900, 900});
+    moveHub();
     EXPECT_TRUE(kite::Director::getInstance()->isFrameComposed());
     EXPECT_EQ(kite::Texture::getLiveCount(), before - 1);
+    const std::vector<std::uint32_t> composed = screen();
+    EXPECT_EQ(differingPixels(composed, drawnDirectly()), 0u);
     harness.advance(2.0);
     EXPECT_EQ(kite::Texture::getLiveCount(), before - 2);
 }

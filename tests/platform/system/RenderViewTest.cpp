@@ -231,6 +231,55 @@ INSTANTIATE_TEST_SUITE_P(Frames, BorderVeil,
                                            VeilCase{"landscape", {1600, 900}, 100, 450}),
                          [](const auto& tested) { return std::string(tested.param.name); });
 
+// Something moving out over the design area's edge: the frames composed
+// while it moves show the borders beside it as the frame drawn whole does
+// (the kept picture under it then reaches into a border, where the backdrop
+// shows; a backdrop of two halves shows where it is placed).
+TEST(BorderFrames, APartMovingPastTheDesignAreaLeavesTheBorderAsDrawnWhole)
+{
+    kite::testing::Harness::Options options = kite::testing::Harness::drawingEveryFrame();
+    options.framePixels = {1600, 900};
+    kite::testing::Harness harness(options);
+    kite::Scene* scene = kite::Scene::create();
+    harness.runScene(scene);
+    kite::RenderView* view = kite::Director::getInstance()->getRenderView();
+    ASSERT_TRUE(view->hasBorders());
+    // (Magnified 8 times: SDL's software renderer draws a sliver of a far
+    // more magnified picture under a narrow clip as nothing.)
+    constexpr int pictureW = 192, pictureH = 256;
+    std::vector<std::uint32_t> halves(static_cast<std::size_t>(pictureW) * pictureH);
+    for (std::size_t i = 0; i < halves.size(); ++i)
+        halves[i] = i % pictureW < pictureW / 2 ? kite::rgbaPixel(250, 40, 40, 255) : kite::rgbaPixel(40, 250, 40, 255);
+    kite::Sprite* picture = kite::Sprite::create();
+    picture->setTexture(view->getRenderer()->createTexture(pictureW, pictureH, halves.data()).get());
+    picture->setScaleX(1536.0f / pictureW);
+    picture->setScaleY(2048.0f / pictureH);
+    picture->setPosition(768, 1024);
+    scene->addChild(picture);
+    kite::ColorLayer* mover = kite::ColorLayer::create({0, 0, 255, 255}, 200, 200);
+    mover->setPosition(1400, 1000);
+    scene->addChild(mover);
+    auto screen = [&] {
+        std::vector<std::uint32_t> rgba;
+        int w = 0, h = 0;
+        EXPECT_TRUE(harness.screenshot(rgba, w, h));
+        return rgba;
+    };
+    for (int i = 0; i < 6; ++i) {
+        mover->setPosition(mover->getPosition().x + 23, 1000);
+        harness.frame();
+    }
+    ASSERT_TRUE(kite::Director::getInstance()->isFrameComposed());
+    const std::vector<std::uint32_t> composed = screen();
+    kite::Director::getInstance()->requestRedraw();
+    harness.frame();
+    const std::vector<std::uint32_t> whole = screen();
+    ASSERT_EQ(composed.size(), whole.size());
+    std::size_t differing = 0;
+    for (std::size_t i = 0; i < whole.size(); ++i) differing += composed[i] != whole[i];
+    EXPECT_EQ(differing, 0u);
+}
+
 TEST(RenderView, ResizingReappliesTheShapeRuleAndWithoutLimitsTheDesignAreaAlwaysFills)
 {
     kite::testing::Harness harness;
