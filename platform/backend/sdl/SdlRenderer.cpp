@@ -507,10 +507,17 @@ void SdlRenderer::drawTexture(Texture* texture, const Rect& source, const Affine
         // full-screen background is most of the first frame's cost).
         const bool cover = sdl->isOpaque() && tint.a == 255;
         if (cover) SDL_SetTextureBlendMode(sdl->get(), SDL_BLENDMODE_NONE);
+        // Pixel for pixel on whole pixels, filtering reads each pixel's own
+        // colour and costs a software GL a much longer shader (and its
+        // compiling, on the first frame) for nothing.
+        const bool exact = dst.w == static_cast<float>(src.w) && dst.h == static_cast<float>(src.h) &&
+                           dst.x == std::floor(dst.x) && dst.y == std::floor(dst.y);
+        useScaleMode(sdl->get(), exact ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
         SDL_RenderCopyF(renderer, sdl->get(), &src, &dst);
         if (cover) SDL_SetTextureBlendMode(sdl->get(), SDL_BLENDMODE_BLEND);
         return;
     }
+    useScaleMode(sdl->get(), SDL_ScaleModeLinear);
     SDL_RenderCopyExF(renderer, sdl->get(), &src, &dst, angle, nullptr,
                       mirrored ? SDL_FLIP_VERTICAL : SDL_FLIP_NONE);
 }
@@ -531,6 +538,14 @@ void SdlRenderer::drawTriangles(const Vertex* vertices, int vertexCount, const i
     // unblended triangles much faster.
     SDL_SetRenderDrawBlendMode(renderer, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     SDL_Rect box;
+    if (opaque && isPixelRectangle(vertices, vertexCount, indices, indexCount, box) && coversTarget(box)) {
+        // A background colour layer: a clear, which a GL does without
+        // shading a pixel (the first frame's fill otherwise costs a shader
+        // of its own, compiled while the app waits).
+        SDL_SetRenderDrawColor(renderer, vertices[0].color.r, vertices[0].color.g, vertices[0].color.b, 255);
+        SDL_RenderClear(renderer);
+        return;
+    }
     if (kept && opaque && isPixelRectangle(vertices, vertexCount, indices, indexCount, box)) {
         // The same pixels as its two triangles, at a tenth of the cost in
         // software (a full-screen colour layer: 4.6 ms -> 0.4).
@@ -566,6 +581,34 @@ bool SdlRenderer::isPixelRectangle(const Vertex* v, int vertexCount, const int* 
     const int y0 = static_cast<int>(std::round(std::min(a.y, c.y))), y1 = static_cast<int>(std::round(std::max(a.y, c.y)));
     box = SDL_Rect{x0, y0, x1 - x0, y1 - y0};
     return true;
+}
+
+// A texture's filter is no part of SDL's queued drawing: it holds when the
+// queue is run. Drawing queued with the other filter goes first.
+void SdlRenderer::useScaleMode(SDL_Texture* texture, SDL_ScaleMode mode)
+{
+    // The software renderer copies unscaled pictures as they are anyway.
+    if (kept) return;
+    SDL_ScaleMode now = SDL_ScaleModeLinear;
+    if (SDL_GetTextureScaleMode(texture, &now) != 0 || now == mode) return;
+    SDL_RenderFlush(renderer);
+    SDL_SetTextureScaleMode(texture, mode);
+}
+
+// Whether a rectangle holds every pixel that drawing reaches now: all of the
+// target (or the window), with no clip, or a clip the rectangle holds.
+bool SdlRenderer::coversTarget(const SDL_Rect& box) const
+{
+    int w = 0, h = 0;
+    if (target) {
+        w = target->getPixelWidth();
+        h = target->getPixelHeight();
+    } else if (SDL_GetRendererOutputSize(renderer, &w, &h) != 0) {
+        return false;
+    }
+    if (box.x > 0 || box.y > 0 || box.x + box.w < w || box.y + box.h < h) return false;
+    // A clip inside the rectangle leaves pixels the clear would reach.
+    return !SDL_RenderIsClipEnabled(renderer);
 }
 
 void SdlRenderer::pushClip(const Rect& pixels)

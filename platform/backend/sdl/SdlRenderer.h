@@ -124,6 +124,8 @@ private:
     bool blits = false;
     void applyClip();
     SDL_Texture* makeStatic(int width, int height, const std::uint32_t* rgba);
+    void useScaleMode(SDL_Texture* texture, SDL_ScaleMode mode);
+    bool coversTarget(const SDL_Rect& box) const;
     static bool isPixelRectangle(const Vertex* vertices, int vertexCount, const int* indices, int indexCount,
                                  SDL_Rect& box);
     // A rectangle for these pixels in the open shared page, or null when

@@ -299,6 +299,62 @@ TEST_P(GlWindowFrames, TargetsOfOneSizeKeepTheirOwnPicturesAndGoWhole)
     EXPECT_NE(static_cast<GLuint>(attached), names[1]) << "the other target's storage stays";
 }
 
+// Pictures copied pixel for pixel onto whole pixels are drawn unfiltered
+// (cheaper on a software GL): they must show exactly their pixels, and a
+// picture scaled or off the pixel grid must still be filtered, also when both
+// wait in SDL's queue of drawing in the same frame.
+TEST_P(GlWindowFrames, PicturesDrawnPixelForPixelShowTheirPixels)
+{
+    constexpr int w = 40, h = 30;
+    std::vector<std::uint32_t> checks(static_cast<std::size_t>(w) * h);
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            const std::uint8_t v = (x + y) % 2 ? 255 : 0;
+            checks[static_cast<std::size_t>(y) * w + x] = kite::rgbaPixel(v, v, v, 255);
+        }
+    }
+    kite::RefPtr<kite::Texture> picture = renderer->createTexture(w, h, checks.data());
+    ASSERT_TRUE(picture);
+    const kite::Rect whole(0, 0, w, h);
+    const kite::Color4B plain(255, 255, 255, 255);
+    struct Placed {
+        const char* name;
+        float x, y, scale;
+        bool exact;  // whether it must show the picture's own pixels
+    };
+    const Placed placed[] = {{"scaled", 10, 10, 1.5f, false},
+                             {"pixel for pixel", 100, 10, 1, true},
+                             {"half a pixel off", 200.5f, 10, 1, false},
+                             {"pixel for pixel again", 300, 10, 1, true}};
+    renderer->setTarget(nullptr);
+    renderer->clear({0, 0, 255, 255});
+    for (const Placed& p : placed) {
+        renderer->drawTexture(picture.get(), whole,
+                              kite::AffineTransform{w * p.scale, 0, 0, h * p.scale, p.x, p.y}, plain);
+    }
+    std::vector<std::uint32_t> frame;
+    int fw = 0, fh = 0;
+    ASSERT_TRUE(renderer->readPixels(frame, fw, fh));
+    for (const Placed& p : placed) {
+        std::size_t greys = 0, wrong = 0;
+        // Inside the picture's rim, where filtering has both colours to mix.
+        for (int y = 2; y < static_cast<int>(h * p.scale) - 2; ++y) {
+            for (int x = 2; x < static_cast<int>(w * p.scale) - 2; ++x) {
+                const std::uint32_t shown =
+                    frame[static_cast<std::size_t>(p.y + y) * fw + static_cast<std::size_t>(p.x) + x] >> 8;
+                const std::uint32_t own = checks[static_cast<std::size_t>(y) * w + x] >> 8;
+                greys += shown != 0 && shown != 0xFFFFFF;
+                wrong += shown != own;
+            }
+        }
+        if (p.exact) {
+            EXPECT_EQ(wrong, 0u) << p.name;
+        } else {
+            EXPECT_GT(greys, 100u) << p.name << ": drawn unfiltered";
+        }
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Presenting, GlWindowFrames,
                          ::testing::Values(Presenting::ByCopies, Presenting::BySwaps),
                          [](const auto& tested) {

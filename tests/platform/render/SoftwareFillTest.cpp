@@ -1,5 +1,7 @@
 // An upright opaque rectangle on whole pixels is filled as a rectangle in
-// software: the same pixels as its two triangles drawn as geometry.
+// software, and one that holds all the target reaches as a clear: the same
+// pixels as its two triangles drawn as geometry, also under a clip and in a
+// target texture.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -16,6 +18,8 @@ struct FillCase {
     const char* name;
     kite::Vec2 from, to;  // opposite corners, in pixels
     kite::Color4B colour;
+    kite::Rect clip{};    // none when empty
+    bool target = false;  // drawn into a 40 x 30 target texture, shown at (8, 6)
 };
 void PrintTo(const FillCase& c, std::ostream* os)
 {
@@ -26,12 +30,26 @@ std::vector<std::uint32_t> drawn(const FillCase& c, const int* indices)
 {
     std::unique_ptr<kite::Renderer> renderer = kite::createMemoryRenderer(64, 48);
     renderer->clear({10, 20, 30, 255});
+    kite::RefPtr<kite::Texture> target;
+    if (c.target) {
+        target = renderer->createTargetTexture(40, 30);
+        renderer->setTarget(target.get());
+        renderer->clear({10, 20, 30, 255});
+    }
+    const bool clipped = c.clip.size.width > 0;
+    if (clipped) renderer->pushClip(c.clip);
     // Corners round the rectangle: from, (to.x, from.y), to, (from.x, to.y).
     const kite::Vertex v[4] = {{c.from, c.colour},
                                {kite::Vec2(c.to.x, c.from.y), c.colour},
                                {c.to, c.colour},
                                {kite::Vec2(c.from.x, c.to.y), c.colour}};
     renderer->drawTriangles(v, 4, indices, 6);
+    if (clipped) renderer->popClip();
+    if (target) {
+        renderer->setTarget(nullptr);
+        renderer->drawTexture(target.get(), kite::Rect(0, 0, 40, 30), kite::AffineTransform{40, 0, 0, 30, 8, 6},
+                              {255, 255, 255, 255});
+    }
     std::vector<std::uint32_t> pixels;
     int width = 0, height = 0;
     EXPECT_TRUE(renderer->readPixels(pixels, width, height));
@@ -63,7 +81,12 @@ INSTANTIATE_TEST_SUITE_P(
                       FillCase{"WholeFrame", {0, 0}, {64, 48}, {1, 2, 3, 255}},
                       FillCase{"PastTheEdges", {-10, -5}, {70, 20}, {9, 99, 199, 255}},
                       FillCase{"CornersSwapped", {40, 30}, {4, 6}, {200, 100, 50, 255}},
-                      FillCase{"HalfPixels", {4.5f, 6.5f}, {40.5f, 30.5f}, {200, 100, 50, 255}}),
+                      FillCase{"HalfPixels", {4.5f, 6.5f}, {40.5f, 30.5f}, {200, 100, 50, 255}},
+                      FillCase{"WholeFrameUnderAClip", {0, 0}, {64, 48}, {1, 2, 3, 255}, kite::Rect(5, 7, 30, 20)},
+                      FillCase{"WholeTarget", {0, 0}, {40, 30}, {1, 2, 3, 255}, {}, true},
+                      FillCase{"PastTheTarget", {-4, -4}, {64, 48}, {1, 2, 3, 255}, {}, true},
+                      FillCase{"WholeTargetUnderAClip", {0, 0}, {40, 30}, {1, 2, 3, 255}, kite::Rect(3, 2, 20, 10),
+                               true}),
     [](const ::testing::TestParamInfo<FillCase>& each) { return std::string(each.param.name); });
 
 }  // namespace
