@@ -128,12 +128,24 @@ Mix_Chunk* SdlAudioEngine::chunkFor(const std::string& file)
     }
     // A failure is remembered too, so the file is not read again on every play.
     chunks[file] = chunk;
+    waiting.erase(std::remove(waiting.begin(), waiting.end(), file), waiting.end());
     return chunk;
 }
 
+// Decoding waits for time the app has between frames (loadOneWaiting), or
+// for the first play: the sounds a start preloads (milliseconds of MP3
+// decoding) come after its first frame, not before it.
 void SdlAudioEngine::preloadEffect(const std::string& file)
 {
-    chunkFor(file);
+    if (chunks.count(file) || std::find(waiting.begin(), waiting.end(), file) != waiting.end()) return;
+    waiting.push_back(file);
+}
+
+bool SdlAudioEngine::loadOneWaiting()
+{
+    if (waiting.empty()) return false;
+    chunkFor(std::string(waiting.front()));
+    return true;
 }
 
 unsigned int SdlAudioEngine::playEffect(const std::string& file, bool loop, float, float pan, float gain)

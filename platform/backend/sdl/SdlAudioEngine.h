@@ -27,6 +27,10 @@ public:
     std::string getDriverName() const;
 
     void preloadEffect(const std::string& file) override;
+    // Decodes the oldest effect preloaded and not yet decoded; false when
+    // there is none.
+    bool loadOneWaiting();
+    [[nodiscard]] std::size_t getWaitingCount() const { return waiting.size(); }
     unsigned int playEffect(const std::string& file, bool loop, float pitch, float pan, float gain) override;
     void stopEffect(unsigned int id) override;
     void stopAllEffects() override;
@@ -46,6 +50,7 @@ private:
 
     bool open = false;
     std::map<std::string, Mix_Chunk*> chunks;
+    std::vector<std::string> waiting;  // preloaded, not decoded yet
     std::set<std::string> reported;  // files whose failure was logged
     struct Channel {
         unsigned int id = 0;

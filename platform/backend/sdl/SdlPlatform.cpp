@@ -23,6 +23,8 @@
 #include <SDL_image.h>
 #include <SDL_ttf.h>
 
+#include "audio/AudioEngine.h"
+#include "backend/sdl/SdlAudioEngine.h"
 #include "backend/sdl/SdlBackend.h"
 #include "backend/headless/MemoryDevice.h"
 #include "backend/sdl/SdlImageDecoder.h"
@@ -358,6 +360,9 @@ double SdlPlatform::now()
 
 void SdlPlatform::waitUntil(double seconds)
 {
+    // Work left for after the first frame (preloaded sounds) fills the
+    // waits between frames, a piece at a time.
+    if (auto* audio = dynamic_cast<SdlAudioEngine*>(AudioEngine::getInstance())) audio->loadOneWaiting();
     const double left = seconds - now();
     if (left <= 0) return;
     SDL_Delay(static_cast<Uint32>(left * 1000.0));

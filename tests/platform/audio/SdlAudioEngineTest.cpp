@@ -72,6 +72,31 @@ TEST_F(SdlAudio, EachPlayOfAnEffectGetsItsOwnId)
     EXPECT_TRUE(home.lines.size() <= 1u);  // at most the dummy-driver line
 }
 
+// Preloaded effects are decoded one at a time when the app has time for it,
+// or at once when played first; each only once.
+TEST_F(SdlAudio, PreloadedEffectsAreDecodedLaterOrWhenFirstPlayed)
+{
+    SdlAudioEngine engine;
+    engine.preloadEffect("sounds/collision.mp3");
+    engine.preloadEffect("sounds/win.mp3");
+    engine.preloadEffect("sounds/collision.mp3");
+    EXPECT_EQ(engine.getWaitingCount(), 2u);
+    EXPECT_NE(engine.playEffect("sounds/win.mp3", false, 1, 0, 1), 0u);
+    EXPECT_EQ(engine.getWaitingCount(), 1u);
+    EXPECT_TRUE(engine.loadOneWaiting());
+    EXPECT_EQ(engine.getWaitingCount(), 0u);
+    EXPECT_FALSE(engine.loadOneWaiting());
+    engine.preloadEffect("sounds/win.mp3");
+    EXPECT_EQ(engine.getWaitingCount(), 0u) << "decoded already";
+    EXPECT_NE(engine.playEffect("sounds/collision.mp3", false, 1, 0, 1), 0u);
+    // A missing one is reported when its turn comes, once.
+    engine.preloadEffect("sounds/no-such-sound.mp3");
+    EXPECT_EQ(home.logCount("no-such-sound.mp3"), 0);
+    EXPECT_TRUE(engine.loadOneWaiting());
+    EXPECT_EQ(engine.playEffect("sounds/no-such-sound.mp3", false, 1, 0, 1), 0u);
+    EXPECT_EQ(home.logCount("no-such-sound.mp3 not found"), 1);
+}
+
 TEST_F(SdlAudio, AMissingOrNonAudioFileLogsItsNameOnceAndStaysSilent)
 {
     const std::string notAudio = home.root + "/notes.mp3";

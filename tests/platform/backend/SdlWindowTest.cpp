@@ -7,6 +7,8 @@
 #include <ostream>
 #include <string>
 
+#include "audio/AudioEngine.h"
+#include "backend/sdl/SdlAudioEngine.h"
 #include "backend/sdl/SdlBackend.h"
 #include "backend/sdl/SdlWindowPlacement.h"
 #include "support/TempDataHome.h"
@@ -63,5 +65,25 @@ INSTANTIATE_TEST_SUITE_P(
                       SavedCase{"notNumbers", "wide and tall", 0, 0, true},
                       SavedCase{"empty", "", 0, 0, true}, SavedCase{"truncated", "10 20 500", 0, 0, true}),
     [](const auto& tested) { return std::string(tested.param.name); });
+
+// The sounds a start preloads are decoded in the waits between frames.
+TEST(SdlPlatformWaits, DecodeThePreloadedSounds)
+{
+    ::setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    ::setenv("SDL_RENDER_DRIVER", "software", 1);
+    kite::testsupport::TempDataHome home;
+    std::unique_ptr<kite::Platform> platform = kite::createSdlPlatform();
+    ASSERT_TRUE(platform->createWindow("Rotaselect", kite::SurfaceAttributes()));
+    auto* audio = dynamic_cast<kite::SdlAudioEngine*>(kite::AudioEngine::getInstance());
+    ASSERT_NE(audio, nullptr);
+    audio->preloadEffect("sounds/button_click.mp3");
+    audio->preloadEffect("sounds/win.mp3");
+    platform->waitUntil(0);
+    EXPECT_EQ(audio->getWaitingCount(), 1u);
+    platform->waitUntil(0);
+    EXPECT_EQ(audio->getWaitingCount(), 0u);
+    kite::AudioEngine::setInstance(nullptr);
+    platform.reset();
+}
 
 }  // namespace
