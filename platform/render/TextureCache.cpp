@@ -59,6 +59,41 @@ int TextureCache::reductionFor(int width, int height, float scale)
     return factor;
 }
 
+namespace {
+
+// The rounded average of four opaque pixels, two channels at a time: each
+// 16-bit lane holds one channel's sum (at most 4 x 255 + 2), so no lane
+// carries into the next.
+std::uint32_t averageOpaque(std::uint32_t a, std::uint32_t b, std::uint32_t c, std::uint32_t d)
+{
+    constexpr std::uint32_t lanes = 0x00FF00FFu, half = 0x00020002u;
+    const std::uint32_t low = (a & lanes) + (b & lanes) + (c & lanes) + (d & lanes) + half;
+    const std::uint32_t high =
+        ((a >> 8) & lanes) + ((b >> 8) & lanes) + ((c >> 8) & lanes) + ((d >> 8) & lanes) + half;
+    return ((low >> 2) & lanes) | (((high >> 2) & lanes) << 8) | 0xFFu;
+}
+
+// One block's colours weighted by alpha, so transparent pixels lend no
+// colour to the edges.
+std::uint32_t averageWeighted(const Image& image, int ox, int oy, int factor)
+{
+    unsigned long r = 0, g = 0, b = 0, a = 0, n = 0;
+    for (int y = oy * factor; y < std::min(image.height, (oy + 1) * factor); ++y) {
+        for (int x = ox * factor; x < std::min(image.width, (ox + 1) * factor); ++x) {
+            const Color4B c = pixelColor(image.pixels[static_cast<std::size_t>(y) * image.width + x]);
+            r += static_cast<unsigned long>(c.r) * c.a;
+            g += static_cast<unsigned long>(c.g) * c.a;
+            b += static_cast<unsigned long>(c.b) * c.a;
+            a += c.a;
+            ++n;
+        }
+    }
+    const auto channel = [a](unsigned long sum) { return static_cast<std::uint8_t>(a ? (sum + a / 2) / a : 0); };
+    return rgbaPixel(channel(r), channel(g), channel(b), static_cast<std::uint8_t>((a + n / 2) / n));
+}
+
+}  // namespace
+
 Image TextureCache::reduce(const Image& image, int factor)
 {
     if (factor <= 1) return image;
@@ -67,45 +102,22 @@ Image TextureCache::reduce(const Image& image, int factor)
     out.height = (image.height + factor - 1) / factor;
     out.pixels.resize(static_cast<std::size_t>(out.width) * out.height);
     for (int oy = 0; oy < out.height; ++oy) {
-        for (int ox = 0; ox < out.width; ++ox) {
-            // A whole opaque block of a halving (all of a photo) weighs every
-            // pixel alike: the plain average, the same values as the weighted
-            // rule below, several times faster (a full-screen background
-            // is halved at every start in a half-size window).
-            if (factor == 2 && oy * 2 + 1 < image.height && ox * 2 + 1 < image.width) {
-                const std::uint32_t* top = image.pixels.data() + static_cast<std::size_t>(oy) * 2 * image.width + ox * 2;
-                const std::uint32_t* bottom = top + image.width;
-                const std::uint32_t p[4] = {top[0], top[1], bottom[0], bottom[1]};
-                if ((p[0] & p[1] & p[2] & p[3] & 0xFFu) == 0xFFu) {
-                    const auto average = [&p](int shift) {
-                        unsigned sum = 2;
-                        for (std::uint32_t q : p) sum += (q >> shift) & 0xFFu;
-                        return static_cast<std::uint8_t>(sum / 4);
-                    };
-                    out.pixels[static_cast<std::size_t>(oy) * out.width + ox] =
-                        rgbaPixel(average(24), average(16), average(8), 255);
-                    continue;
-                }
+        std::uint32_t* row = out.pixels.data() + static_cast<std::size_t>(oy) * out.width;
+        int ox = 0;
+        // A whole opaque block of a halving (all of a photo) weighs every
+        // pixel alike: the plain average, the same values as the weighted
+        // rule, several times faster (a full-screen background is halved at
+        // every start in a half-size window).
+        if (factor == 2 && oy * 2 + 1 < image.height) {
+            const std::uint32_t* top = image.pixels.data() + static_cast<std::size_t>(oy) * 2 * image.width;
+            const std::uint32_t* bottom = top + image.width;
+            for (; ox < image.width / 2; ++ox, top += 2, bottom += 2) {
+                row[ox] = (top[0] & top[1] & bottom[0] & bottom[1] & 0xFFu) == 0xFFu
+                              ? averageOpaque(top[0], top[1], bottom[0], bottom[1])
+                              : averageWeighted(image, ox, oy, factor);
             }
-            // Colours weighted by alpha, so transparent pixels lend no colour
-            // to the edges.
-            unsigned long r = 0, g = 0, b = 0, a = 0, n = 0;
-            for (int y = oy * factor; y < std::min(image.height, (oy + 1) * factor); ++y) {
-                for (int x = ox * factor; x < std::min(image.width, (ox + 1) * factor); ++x) {
-                    const Color4B c = pixelColor(image.pixels[static_cast<std::size_t>(y) * image.width + x]);
-                    r += static_cast<unsigned long>(c.r) * c.a;
-                    g += static_cast<unsigned long>(c.g) * c.a;
-                    b += static_cast<unsigned long>(c.b) * c.a;
-                    a += c.a;
-                    ++n;
-                }
-            }
-            const auto channel = [a](unsigned long sum) {
-                return static_cast<std::uint8_t>(a ? (sum + a / 2) / a : 0);
-            };
-            out.pixels[static_cast<std::size_t>(oy) * out.width + ox] =
-                rgbaPixel(channel(r), channel(g), channel(b), static_cast<std::uint8_t>((a + n / 2) / n));
         }
+        for (; ox < out.width; ++ox) row[ox] = averageWeighted(image, ox, oy, factor);
     }
     return out;
 }

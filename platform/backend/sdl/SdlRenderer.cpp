@@ -79,7 +79,17 @@ namespace {
 
 bool allOpaque(const std::uint32_t* rgba, std::size_t count)
 {
-    return std::all_of(rgba, rgba + count, [](std::uint32_t p) { return (p & 0xFFu) == 0xFFu; });
+    // A block at a time, all its alphas ANDed (which the compiler does many
+    // pixels at once): a full-screen photo is read at memory speed, and a
+    // picture with transparency is known after its first block.
+    constexpr std::size_t block = 1024;
+    for (std::size_t at = 0; at < count; at += block) {
+        const std::size_t end = std::min(count, at + block);
+        std::uint32_t all = 0xFFu;
+        for (std::size_t i = at; i < end; ++i) all &= rgba[i];
+        if ((all & 0xFFu) != 0xFFu) return false;
+    }
+    return true;
 }
 
 }  // namespace

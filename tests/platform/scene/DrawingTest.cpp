@@ -90,17 +90,27 @@ TEST_F(Drawing, AnOpaquePictureCoversWhatIsUnderItOnlyAtFullOpacity)
     const std::string holed = writePicture("holed.png", 200, 100, [](int x, int) {
         return x < 100 ? Color4B(0, 255, 0, 255) : Color4B(0, 255, 0, 0);
     });
+    // Opaque but for its lower half: what shows the transparency comes
+    // thousands of pixels in.
+    const std::string lowHoled = writePicture("low-holed.png", 200, 100, [](int, int y) {
+        return y < 50 ? Color4B(0, 255, 0, 255) : Color4B(0, 255, 0, 0);
+    });
     kite::Sprite* cover = kite::Sprite::create(opaque);
     kite::Sprite* window = kite::Sprite::create(holed);
-    ASSERT_TRUE(cover && window);
+    kite::Sprite* lowWindow = kite::Sprite::create(lowHoled);
+    ASSERT_TRUE(cover && window && lowWindow);
     cover->setPosition(768, 1024);
     window->setPosition(768, 600);
+    lowWindow->setPosition(768, 1400);
     scene->addChild(cover);
     scene->addChild(window);
+    scene->addChild(lowWindow);
     harness.frame();
     EXPECT_TRUE(near(pixelAt(harness, {768, 1024}), {255, 0, 0, 255}));
     EXPECT_TRUE(near(pixelAt(harness, {718, 600}), {0, 255, 0, 255}));
     EXPECT_TRUE(near(pixelAt(harness, {818, 600}), {0, 0, 255, 255}));
+    EXPECT_TRUE(near(pixelAt(harness, {768, 1425}), {0, 255, 0, 255}));
+    EXPECT_TRUE(near(pixelAt(harness, {768, 1375}), {0, 0, 255, 255}));
 
     // Faded, the same picture lets half of the blue through.
     cover->setOpacity(128);
@@ -161,6 +171,41 @@ TEST(TextureReduction, OpaqueBlocksRoundAsTheWeightedRuleDoes)
     image.pixels[1] = kite::rgbaPixel(1, 9, 0, 254);
     half = kite::TextureCache::reduce(image, 2);
     EXPECT_EQ(kite::pixelColor(half.pixels[0]), Color4B(2, 9, 0, 255));
+}
+
+TEST(TextureReduction, OpaqueBlocksAverageEachChannelOnItsOwn)
+{
+    // Opaque pixels of every kind of value (extremes in each channel, so a
+    // sum spilling into its neighbour shows), 9 x 5: odd, so the last
+    // column and row take the weighted rule.
+    const std::uint8_t levels[] = {0, 255, 254, 1, 128, 127, 3, 252};
+    kite::Image image;
+    image.width = 9;
+    image.height = 5;
+    for (int i = 0; i < image.width * image.height; ++i) {
+        image.pixels.push_back(kite::rgbaPixel(levels[i % 8], levels[(i / 2) % 8], levels[(i * 5 + 3) % 8], 255));
+    }
+    const kite::Image half = kite::TextureCache::reduce(image, 2);
+    ASSERT_EQ(half.width, 5);
+    ASSERT_EQ(half.height, 3);
+    for (int oy = 0; oy < half.height; ++oy) {
+        for (int ox = 0; ox < half.width; ++ox) {
+            unsigned sum[3] = {0, 0, 0}, n = 0;
+            for (int y = oy * 2; y < std::min(image.height, oy * 2 + 2); ++y) {
+                for (int x = ox * 2; x < std::min(image.width, ox * 2 + 2); ++x) {
+                    const Color4B c = kite::pixelColor(image.pixels[static_cast<std::size_t>(y) * image.width + x]);
+                    sum[0] += c.r;
+                    sum[1] += c.g;
+                    sum[2] += c.b;
+                    ++n;
+                }
+            }
+            const auto mean = [n](unsigned total) { return static_cast<std::uint8_t>((total + n / 2) / n); };
+            EXPECT_EQ(kite::pixelColor(half.pixels[static_cast<std::size_t>(oy) * half.width + ox]),
+                      Color4B(mean(sum[0]), mean(sum[1]), mean(sum[2]), 255))
+                << "block " << ox << ", " << oy;
+        }
+    }
 }
 
 TEST_F(Drawing, HalvedPictureKeepsItsSizeAndLooksTheSameAndComesBackWhenTheWindowGrows)
