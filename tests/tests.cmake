@@ -17,6 +17,7 @@ kite_add_test(render_tests
           tests/platform/render/LayerCompositionTest.cpp
           tests/platform/render/TextureReleaseTest.cpp
           tests/platform/render/SoftwareFillTest.cpp
+          tests/platform/render/KeptPictureTest.cpp
   LIBS kite_headless PkgConfig::SDL2)
 # The OpenGL renderer in a real window on an X server of the test's own
 # (skipped without Xvfb). Not under the sanitizers: the GL driver and D-Bus

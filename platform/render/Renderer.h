@@ -59,6 +59,12 @@ public:
     // RGBA pixels, straight (not premultiplied) alpha, rows top to bottom;
     // each value packs 0xRRGGBBAA (red in the top byte, see rgbaPixel).
     virtual RefPtr<Texture> createTexture(int width, int height, const std::uint32_t* rgba) = 0;
+    // As createTexture, taking the pixels over: a renderer that can draw
+    // from them where they are keeps them instead of copying them.
+    virtual RefPtr<Texture> adoptTexture(int width, int height, std::vector<std::uint32_t>&& rgba)
+    {
+        return createTexture(width, height, rgba.data());
+    }
     // Gives a texture new pixels (of any size); its logical size stays.
     virtual bool replacePixels(Texture* texture, int width, int height, const std::uint32_t* rgba) = 0;
     // A texture that can be drawn into with setTarget (transparent at first).

@@ -265,7 +265,9 @@ RefPtr<Texture> TextureCache::make(const std::string& file)
         picture = hold(std::move(image), pixelScale);
     }
     RefPtr<Texture> texture =
-        renderer->createTexture(picture.held.width, picture.held.height, picture.held.pixels.data());
+        picture.held.pixels.size() == static_cast<std::size_t>(picture.held.width) * picture.held.height
+            ? renderer->adoptTexture(picture.held.width, picture.held.height, std::move(picture.held.pixels))
+            : nullptr;
     if (!texture) return fail("could not be made into a texture");
     texture->setLogicalSize(picture.width, picture.height);
     textures[file] = Entry{texture, picture.reduction, sweeps};

@@ -360,9 +360,11 @@ double SdlPlatform::now()
 
 void SdlPlatform::waitUntil(double seconds)
 {
-    // Work left for after the first frame (preloaded sounds) fills the
-    // waits between frames, a piece at a time.
-    if (auto* audio = dynamic_cast<SdlAudioEngine*>(AudioEngine::getInstance())) audio->loadOneWaiting();
+    // Work left for after the first frame (pictures' textures, preloaded
+    // sounds) fills the waits between frames, a piece at a time.
+    if (!renderer || !renderer->makeOneKeptTexture()) {
+        if (auto* audio = dynamic_cast<SdlAudioEngine*>(AudioEngine::getInstance())) audio->loadOneWaiting();
+    }
     const double left = seconds - now();
     if (left <= 0) return;
     SDL_Delay(static_cast<Uint32>(left * 1000.0));

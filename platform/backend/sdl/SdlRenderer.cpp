@@ -164,6 +164,16 @@ void SdlTexture::setFramebuffer(std::shared_ptr<SdlGlFramebuffers> calls, unsign
     glName = name;
 }
 
+std::weak_ptr<SdlTexture::KeptPixels> SdlTexture::keep(std::vector<std::uint32_t>&& rgba, SDL_Surface* over)
+{
+    keptPixels = std::make_shared<KeptPixels>();
+    keptPixels->owner = this;
+    // Moving the vector keeps its buffer, which the surface points at.
+    keptPixels->pixels = std::move(rgba);
+    keptPixels->surface = over;
+    return keptPixels;
+}
+
 void SdlTexture::replace(SDL_Texture* replacement, int w, int h)
 {
     if (!page && texture && rendererAlive && *rendererAlive) {
@@ -371,6 +381,84 @@ RefPtr<Texture> SdlRenderer::createTexture(int width, int height, const std::uin
     return held;
 }
 
+// In software a large opaque picture (a full-screen background) is copied
+// to the output straight from its decoded pixels: an SDL texture of it would
+// cost the start a second full-size buffer (for 12 MB, some 9 ms of page
+// faults) and a copy. Its SDL texture is made in the time between the first
+// frames (makeOneKeptTexture), or when it is first drawn any other way.
+RefPtr<Texture> SdlRenderer::adoptTexture(int width, int height, std::vector<std::uint32_t>&& rgba)
+{
+    constexpr std::size_t smallestKept = 512 * 512;
+    const std::size_t count = static_cast<std::size_t>(std::max(width, 0)) * static_cast<std::size_t>(std::max(height, 0));
+    if (!kept || count < smallestKept || rgba.size() != count || !allOpaque(rgba.data(), count))
+        return createTexture(width, height, rgba.data());
+    SDL_Surface* over =
+        SDL_CreateRGBSurfaceWithFormatFrom(rgba.data(), width, height, 32, width * 4, SDL_PIXELFORMAT_RGBA8888);
+    if (!over) return createTexture(width, height, rgba.data());
+    SDL_SetSurfaceBlendMode(over, SDL_BLENDMODE_NONE);
+    auto* texture = new SdlTexture(nullptr, width, height, alive, false);
+    RefPtr<Texture> held(texture);
+    texture->release();
+    texture->setOpaque(true);
+    keptTextures.push_back(texture->keep(std::move(rgba), over));
+    return held;
+}
+
+SDL_Texture* SdlRenderer::textureOf(SdlTexture& texture)
+{
+    if (SDL_Surface* pixels = texture.getKeptSurface()) {
+        const int w = texture.getPixelWidth(), h = texture.getPixelHeight();
+        SDL_Texture* made = makeStatic(w, h, static_cast<const std::uint32_t*>(pixels->pixels));
+        if (!made) return nullptr;
+        texture.replace(made, w, h);
+        texture.dropKept();
+    }
+    return texture.get();
+}
+
+bool SdlRenderer::makeOneKeptTexture()
+{
+    while (!keptTextures.empty()) {
+        const std::shared_ptr<SdlTexture::KeptPixels> next = keptTextures.back().lock();
+        keptTextures.pop_back();
+        if (next && next->owner->getKeptSurface()) {
+            textureOf(*next->owner);
+            return true;
+        }
+    }
+    return false;
+}
+
+bool SdlRenderer::copyKept(SdlTexture& texture, const SDL_Rect& source, const SDL_FRect& destination,
+                           const Color4B& tint, bool upright)
+{
+    const bool plain = tint.r == 255 && tint.g == 255 && tint.b == 255 && tint.a == 255;
+    const bool exact = upright && destination.w == static_cast<float>(source.w) &&
+                       destination.h == static_cast<float>(source.h) && destination.x == std::floor(destination.x) &&
+                       destination.y == std::floor(destination.y);
+    if (target || !plain || !exact) return false;
+    SDL_Surface* out = surface;
+    if (!out) {
+        SDL_Window* window = SDL_RenderGetWindow(renderer);
+        out = window ? SDL_GetWindowSurface(window) : nullptr;
+    }
+    // What SDL queued goes first, onto the same surface.
+    if (!out || SDL_RenderFlush(renderer) != 0) return false;
+    // The renderer's clip, as SDL's own copies use it (the viewport is the
+    // whole output): SDL sets it on the surface only when the clip changes,
+    // so it must be the one SDL set.
+    SDL_Rect clip;
+    if (SDL_RenderIsClipEnabled(renderer)) {
+        SDL_RenderGetClipRect(renderer, &clip);
+        SDL_SetClipRect(out, &clip);
+    } else {
+        SDL_SetClipRect(out, nullptr);
+    }
+    SDL_Rect from = source;
+    SDL_Rect to{static_cast<int>(destination.x), static_cast<int>(destination.y), source.w, source.h};
+    return SDL_BlitSurface(texture.getKeptSurface(), &from, out, &to) == 0;
+}
+
 RefPtr<Texture> SdlRenderer::placeShared(int width, int height, const std::uint32_t* rgba)
 {
     // A pixel of border repeating the edge: filtering at the rectangle's rim
@@ -419,10 +507,11 @@ bool SdlRenderer::replacePixels(Texture* texture, int width, int height, const s
         return false;
     }
     auto* sdl = static_cast<SdlTexture*>(texture);
-    if (!sdl->get() || sdl->isPremultiplied()) return false;
+    if ((!sdl->get() && !sdl->getKeptSurface()) || sdl->isPremultiplied()) return false;
     SDL_Texture* t = makeStatic(width, height, rgba);
     if (!t) return false;
     sdl->replace(t, width, height);
+    sdl->dropKept();
     sdl->setOpaque(allOpaque(rgba, static_cast<std::size_t>(width) * height));
     return true;
 }
@@ -477,7 +566,7 @@ void SdlRenderer::drawTexture(Texture* texture, const Rect& source, const Affine
 {
     if (!texture || tint.a == 0) return;
     auto* sdl = static_cast<SdlTexture*>(texture);
-    if (!sdl->get()) return;
+    if (!sdl->get() && !sdl->getKeptSurface()) return;
 
     // The quad is a rotated (maybe mirrored) rectangle: its u edge gives the
     // width and the angle, its v edge the height. SDL_RenderCopyEx draws that
@@ -501,6 +590,10 @@ void SdlRenderer::drawTexture(Texture* texture, const Rect& source, const Affine
                        static_cast<int>(std::lround(source.getMaxX() * kx)) - x0,
                        static_cast<int>(std::lround(source.getMaxY() * ky)) - y0};
     if (src.w <= 0 || src.h <= 0) return;
+    if (sdl->getKeptSurface()) {
+        if (copyKept(*sdl, src, dst, tint, !mirrored && std::fabs(angle) < 1e-3)) return;
+        if (!textureOf(*sdl)) return;
+    }
 
     if (sdl->isPremultiplied()) {
         SDL_SetTextureColorMod(sdl->get(), tint.r * tint.a / 255, tint.g * tint.a / 255,

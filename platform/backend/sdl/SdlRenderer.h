@@ -36,6 +36,9 @@ public:
     // Where its pixels start in the SDL texture (a page's rectangle).
     [[nodiscard]] int getOffsetX() const { return offsetX; }
     [[nodiscard]] int getOffsetY() const { return offsetY; }
+    // Pixels a software renderer copies from as they are, until it makes the
+    // SDL texture (null once made, or for any other texture).
+    [[nodiscard]] SDL_Surface* getKeptSurface() const { return keptPixels ? keptPixels->surface : nullptr; }
     // For a GL target texture: the framebuffer SDL draws into it through and
     // its GL name (noted when it first becomes the target), for copies
     // straight from it and for letting its storage go with it.
@@ -43,8 +46,23 @@ public:
     [[nodiscard]] unsigned int getFramebuffer() const { return framebuffer; }
     [[nodiscard]] unsigned int getGlName() const { return glName; }
 
+    struct KeptPixels {
+        SdlTexture* owner = nullptr;
+        std::vector<std::uint32_t> pixels;
+        SDL_Surface* surface = nullptr;  // over `pixels`
+        ~KeptPixels()
+        {
+            if (surface) SDL_FreeSurface(surface);
+        }
+    };
+    // Keeps the pixels (RGBA, width x height) to be copied from as they are,
+    // and the surface over them (freed with them).
+    std::weak_ptr<KeptPixels> keep(std::vector<std::uint32_t>&& rgba, SDL_Surface* over);
+    void dropKept() { keptPixels.reset(); }
+
 private:
     SDL_Texture* texture;
+    std::shared_ptr<KeptPixels> keptPixels;
     std::shared_ptr<SdlTexturePage> page;  // the owner of `texture` when shared
     int offsetX = 0, offsetY = 0;
     std::shared_ptr<bool> rendererAlive;
@@ -76,6 +94,10 @@ public:
 
     Size getOutputSize() const override;
     RefPtr<Texture> createTexture(int width, int height, const std::uint32_t* rgba) override;
+    RefPtr<Texture> adoptTexture(int width, int height, std::vector<std::uint32_t>&& rgba) override;
+    // Makes the SDL texture of one picture still drawn from its kept pixels
+    // (time between frames after the first); false when none is left.
+    bool makeOneKeptTexture();
     bool replacePixels(Texture* texture, int width, int height, const std::uint32_t* rgba) override;
     RefPtr<Texture> createTargetTexture(int width, int height) override;
     void beginSharedTextures() override { sharing = true; }
@@ -124,6 +146,12 @@ private:
     bool blits = false;
     void applyClip();
     SDL_Texture* makeStatic(int width, int height, const std::uint32_t* rgba);
+    // A picture's SDL texture, made from its kept pixels when it has none yet.
+    SDL_Texture* textureOf(SdlTexture& texture);
+    // The straight copy of kept pixels to the output; false when the drawing
+    // asks for more (turned, scaled, tinted, into a target).
+    bool copyKept(SdlTexture& texture, const SDL_Rect& source, const SDL_FRect& destination, const Color4B& tint,
+                  bool upright);
     void useScaleMode(SDL_Texture* texture, SDL_ScaleMode mode);
     bool coversTarget(const SDL_Rect& box) const;
     static bool isPixelRectangle(const Vertex* vertices, int vertexCount, const int* indices, int indexCount,
@@ -145,6 +173,7 @@ private:
     bool sharing = false;
     unsigned long pagesMade = 0;
     std::shared_ptr<SdlTexturePage> openPage;  // where shared textures go now
+    std::vector<std::weak_ptr<SdlTexture::KeptPixels>> keptTextures;  // still without an SDL texture
     CopySubBuffer copySubBuffer = nullptr;
     void* display = nullptr;
     unsigned long drawable = 0;

@@ -10,6 +10,7 @@
 #include "audio/AudioEngine.h"
 #include "backend/sdl/SdlAudioEngine.h"
 #include "backend/sdl/SdlBackend.h"
+#include "backend/sdl/SdlRenderer.h"
 #include "backend/sdl/SdlWindowPlacement.h"
 #include "support/TempDataHome.h"
 #include "system/Application.h"
@@ -66,8 +67,10 @@ INSTANTIATE_TEST_SUITE_P(
                       SavedCase{"empty", "", 0, 0, true}, SavedCase{"truncated", "10 20 500", 0, 0, true}),
     [](const auto& tested) { return std::string(tested.param.name); });
 
-// The sounds a start preloads are decoded in the waits between frames.
-TEST(SdlPlatformWaits, DecodeThePreloadedSounds)
+// What a start leaves for after its first frame is done in the waits between
+// frames, one piece a wait: the textures of pictures drawn from their own
+// pixels first, then the sounds preloaded.
+TEST(SdlPlatformWaits, MakeKeptTexturesThenDecodePreloadedSounds)
 {
     ::setenv("SDL_VIDEODRIVER", "offscreen", 0);
     ::setenv("SDL_RENDER_DRIVER", "software", 1);
@@ -76,12 +79,22 @@ TEST(SdlPlatformWaits, DecodeThePreloadedSounds)
     ASSERT_TRUE(platform->createWindow("Rotaselect", kite::SurfaceAttributes()));
     auto* audio = dynamic_cast<kite::SdlAudioEngine*>(kite::AudioEngine::getInstance());
     ASSERT_NE(audio, nullptr);
+    constexpr int side = 600;
+    kite::RefPtr<kite::Texture> photo = platform->getRenderer()->adoptTexture(
+        side, side, std::vector<std::uint32_t>(side * side, kite::rgbaPixel(90, 60, 30, 255)));
+    auto* kept = static_cast<kite::SdlTexture*>(photo.get());
+    ASSERT_NE(kept->getKeptSurface(), nullptr);
     audio->preloadEffect("sounds/button_click.mp3");
     audio->preloadEffect("sounds/win.mp3");
+    platform->waitUntil(0);
+    EXPECT_EQ(kept->getKeptSurface(), nullptr);
+    EXPECT_NE(kept->get(), nullptr);
+    EXPECT_EQ(audio->getWaitingCount(), 2u);
     platform->waitUntil(0);
     EXPECT_EQ(audio->getWaitingCount(), 1u);
     platform->waitUntil(0);
     EXPECT_EQ(audio->getWaitingCount(), 0u);
+    photo = nullptr;
     kite::AudioEngine::setInstance(nullptr);
     platform.reset();
 }
