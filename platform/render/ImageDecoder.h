@@ -26,6 +26,19 @@ public:
 
     // False when the bytes are not a picture it can read.
     virtual bool decode(const std::vector<std::uint8_t>& bytes, Image& out) = 0;
+    // For drawing: the picture, maybe already reduced (as TextureCache::reduce
+    // does) by `reduction` from fullWidth x fullHeight. A decoder that
+    // decoded it ahead at the size the last start drew it gives that; the
+    // rest decode it whole (reduction 1).
+    virtual bool decodeForDrawing(const std::vector<std::uint8_t>& bytes, Image& out, int& reduction, int& fullWidth,
+                                  int& fullHeight)
+    {
+        reduction = 1;
+        if (!decode(bytes, out)) return false;
+        fullWidth = out.width;
+        fullHeight = out.height;
+        return true;
+    }
     virtual bool savePng(const std::string& path, const Image& image) = 0;
 };
 

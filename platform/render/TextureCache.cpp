@@ -20,9 +20,6 @@ namespace {
 // Pictures smaller than this cost little to draw: they keep every pixel, so
 // a node scaled up still shows them sharp.
 constexpr int smallestReduced = 512;
-// Halving is where the fill rate goes (a window half the design size); at
-// smaller scales the picture stays at half, so edges keep their sharpness.
-constexpr int largestReduction = 2;
 
 float currentPixelScale()
 {
@@ -122,23 +119,58 @@ Image TextureCache::reduce(const Image& image, int factor)
     return out;
 }
 
-bool TextureCache::decode(const std::string& file, Image& image, std::string& why) const
+bool TextureCache::readFile(const std::string& file, std::vector<std::uint8_t>& bytes, std::string& why)
 {
-    ImageDecoder* decoder = ImageDecoder::getInstance();
     const std::string path = FileUtils::getInstance()->fullPathForFilename(file);
     if (path.empty()) {
         why = "not found";
         return false;
     }
-    const std::vector<std::uint8_t> bytes = FileUtils::getInstance()->getData(path);
+    bytes = FileUtils::getInstance()->getData(path);
     if (bytes.empty()) {
         why = "cannot be read";
         return false;
     }
-    if (!decoder->decode(bytes, image) || image.width <= 0 || image.height <= 0) {
+    return true;
+}
+
+bool TextureCache::decode(const std::string& file, Image& image, std::string& why) const
+{
+    std::vector<std::uint8_t> bytes;
+    if (!readFile(file, bytes, why)) return false;
+    if (!ImageDecoder::getInstance()->decode(bytes, image) || image.width <= 0 || image.height <= 0) {
         why = "is not a picture";
         return false;
     }
+    return true;
+}
+
+bool TextureCache::decodeForDrawing(const std::string& file, Prepared& out, std::string& why) const
+{
+    std::vector<std::uint8_t> bytes;
+    if (!readFile(file, bytes, why)) return false;
+    ImageDecoder* decoder = ImageDecoder::getInstance();
+    Image image;
+    int reduction = 1, fullWidth = 0, fullHeight = 0;
+    bool decoded = decoder->decodeForDrawing(bytes, image, reduction, fullWidth, fullHeight);
+    if (decoded && reduction > 1) {
+        // Reduced ahead as the last start drew it: kept when this window
+        // wants the same, else decoded again whole.
+        if (reduction == reductionFor(fullWidth, fullHeight, pixelScale)) {
+            out.held = std::move(image);
+            out.width = fullWidth;
+            out.height = fullHeight;
+            out.scale = pixelScale;
+            out.reduction = reduction;
+            return true;
+        }
+        decoded = decoder->decode(bytes, image);
+    }
+    if (!decoded || image.width <= 0 || image.height <= 0) {
+        why = "is not a picture";
+        return false;
+    }
+    out = hold(std::move(image), pixelScale);
     return true;
 }
 
@@ -259,10 +291,8 @@ RefPtr<Texture> TextureCache::make(const std::string& file)
     if (pixelScale <= 0) pixelScale = currentPixelScale();
     Prepared picture;
     if (!takePreloaded(file, picture)) {
-        Image image;
         std::string why;
-        if (!decode(file, image, why)) return fail(why);
-        picture = hold(std::move(image), pixelScale);
+        if (!decodeForDrawing(file, picture, why)) return fail(why);
     }
     RefPtr<Texture> texture =
         picture.held.pixels.size() == static_cast<std::size_t>(picture.held.width) * picture.held.height
@@ -326,6 +356,12 @@ std::size_t TextureCache::getHeldBytes() const
     std::size_t bytes = 0;
     for (const auto& [file, entry] : textures) bytes += pictureBytes(*entry.texture);
     return bytes;
+}
+
+int TextureCache::getReduction(const std::string& file) const
+{
+    auto it = textures.find(file);
+    return it == textures.end() ? 1 : it->second.reduction;
 }
 
 std::vector<std::string> TextureCache::getLoadedFiles() const

@@ -59,6 +59,13 @@ public:
     // The reduction for a picture of this size shown at this many pixels per
     // design unit: 1 or 2.
     static int reductionFor(int width, int height, float pixelScale);
+    // The most a picture is reduced by (halving is where the fill rate
+    // goes, a window half the design size; at smaller scales the picture
+    // stays at half, so edges keep their sharpness).
+    static constexpr int largestReduction = 2;
+    // The factor the picture of this file is held reduced by (1 when whole
+    // or not held).
+    [[nodiscard]] int getReduction(const std::string& file) const;
     // A picture reduced by `factor`, averaging each factor x factor block
     // weighted by alpha.
     static Image reduce(const Image& image, int factor);
@@ -74,6 +81,10 @@ private:
         float scale = 0;  // the window's scale it was reduced for
     };
     static Prepared hold(Image image, float scale);
+    static bool readFile(const std::string& file, std::vector<std::uint8_t>& bytes, std::string& why);
+    // Decoded and reduced for the window's scale, or as the decoder had it
+    // reduced already when that is the same.
+    bool decodeForDrawing(const std::string& file, Prepared& out, std::string& why) const;
     // load without taking the file off the preloaded ones.
     RefPtr<Texture> make(const std::string& file);
     // Makes the texture of one picture preload has decoded, if any.

@@ -71,6 +71,13 @@ bool SdlImageDecoder::decodeByteOrdered(const std::vector<std::uint8_t>& bytes, 
     return done;
 }
 
+bool SdlImageDecoder::decodeForDrawing(const std::vector<std::uint8_t>& bytes, Image& out, int& reduction,
+                                       int& fullWidth, int& fullHeight)
+{
+    if (prefetch && prefetch->take(bytes, out, &reduction, &fullWidth, &fullHeight)) return true;
+    return ImageDecoder::decodeForDrawing(bytes, out, reduction, fullWidth, fullHeight);
+}
+
 bool SdlImageDecoder::decode(const std::vector<std::uint8_t>& bytes, Image& out)
 {
     if (prefetch && prefetch->take(bytes, out)) return true;

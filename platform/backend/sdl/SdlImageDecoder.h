@@ -14,6 +14,8 @@ public:
     SdlImageDecoder();
     ~SdlImageDecoder() override;
     bool decode(const std::vector<std::uint8_t>& bytes, Image& out) override;
+    bool decodeForDrawing(const std::vector<std::uint8_t>& bytes, Image& out, int& reduction, int& fullWidth,
+                          int& fullHeight) override;
     bool savePng(const std::string& path, const Image& image) override;
 
     // Decodes only what SDL_image gives as RGB or RGBA bytes (JPEG, most

@@ -10,6 +10,7 @@
 
 #include "backend/sdl/SdlImageDecoder.h"
 #include "core/Log.h"
+#include "render/TextureCache.h"
 
 namespace kite {
 
@@ -19,6 +20,7 @@ namespace {
 // longer, or a file larger than any picture of the app, is not fetched.
 constexpr std::size_t mostPictures = 32;
 constexpr std::streamoff largestFile = 16 << 20;
+constexpr int largestReduction = TextureCache::largestReduction;
 
 bool usableName(const std::string& name)
 {
@@ -46,11 +48,14 @@ std::vector<std::uint8_t> readFile(const std::string& path)
 
 }  // namespace
 
-SdlPicturePrefetch::SdlPicturePrefetch(std::vector<std::string> paths)
+SdlPicturePrefetch::SdlPicturePrefetch(std::vector<std::string> paths, const std::vector<int>& reductions)
 {
     if (paths.size() > mostPictures) paths.resize(mostPictures);
     entries.resize(paths.size());
-    for (std::size_t i = 0; i < paths.size(); ++i) entries[i].path = std::move(paths[i]);
+    for (std::size_t i = 0; i < paths.size(); ++i) {
+        entries[i].path = std::move(paths[i]);
+        if (i < reductions.size()) entries[i].reduction = std::clamp(reductions[i], 1, largestReduction);
+    }
     if (entries.empty()) return;
     // SDL sets up its error buffer (thread-local storage) and its SIMD
     // alignment on first use without a lock: done here, before the worker
@@ -80,6 +85,11 @@ void SdlPicturePrefetch::decodeAll()
         try {
             e.bytes = readFile(e.path);
             e.ready = !e.bytes.empty() && SdlImageDecoder::decodeByteOrdered(e.bytes, e.image);
+            e.fullWidth = e.image.width;
+            e.fullHeight = e.image.height;
+            // Halved here, where the main thread would otherwise do it while
+            // the window waits for its first frame.
+            if (e.ready && e.reduction > 1) e.image = TextureCache::reduce(e.image, e.reduction);
         } catch (const std::bad_alloc&) {
             // Left to the decoder, which reports it as it would have.
             e.ready = false;
@@ -120,12 +130,15 @@ void SdlPicturePrefetch::wait()
 }
 
 bool SdlPicturePrefetch::takeAmong(std::size_t from, std::size_t to, const std::vector<std::uint8_t>& bytes,
-                                   Image& out)
+                                   Image& out, int* reduction, int* fullWidth, int* fullHeight)
 {
     for (std::size_t i = from; i < to; ++i) {
         Entry& e = entries[i];
-        if (!e.ready || e.bytes != bytes) continue;
+        if (!e.ready || e.bytes != bytes || (!reduction && e.reduction > 1)) continue;
         out = std::move(e.image);
+        if (reduction) *reduction = e.reduction;
+        if (fullWidth) *fullWidth = e.fullWidth;
+        if (fullHeight) *fullHeight = e.fullHeight;
         e.ready = false;
         e.bytes = {};
         e.image = Image{};
@@ -135,14 +148,15 @@ bool SdlPicturePrefetch::takeAmong(std::size_t from, std::size_t to, const std::
     return false;
 }
 
-bool SdlPicturePrefetch::take(const std::vector<std::uint8_t>& bytes, Image& out)
+bool SdlPicturePrefetch::take(const std::vector<std::uint8_t>& bytes, Image& out, int* reduction, int* fullWidth,
+                              int* fullHeight)
 {
     {
         std::unique_lock<std::mutex> hold(lock);
         for (std::size_t seen = 0;;) {
             // Only the entries finished since the last look can be new matches.
             const std::size_t now = done;
-            if (takeAmong(seen, now, bytes, out)) return true;
+            if (takeAmong(seen, now, bytes, out, reduction, fullWidth, fullHeight)) return true;
             seen = now;
             if (seen == entries.size()) break;
             progressed.wait(hold, [&] { return done > seen; });
@@ -175,25 +189,41 @@ int SdlPicturePrefetch::getHeld()
     return static_cast<int>(std::count_if(entries.begin(), entries.end(), [](const Entry& e) { return e.ready; }));
 }
 
-std::vector<std::string> SdlPicturePrefetch::readList(const std::string& file)
+std::vector<std::string> SdlPicturePrefetch::readList(const std::string& file, std::vector<int>* reductions)
 {
     std::vector<std::string> names;
+    if (reductions) reductions->clear();
     std::ifstream in(file);
     for (std::string line; names.size() < mostPictures && std::getline(in, line);) {
-        if (usableName(line)) names.push_back(line);
+        const std::size_t tab = line.find('\t');
+        int factor = 1;
+        if (tab != std::string::npos) {
+            // A factor that is not one makes the picture be fetched whole.
+            const std::string given = line.substr(tab + 1);
+            if (given.size() == 1 && given[0] >= '2' && given[0] <= '0' + largestReduction) factor = given[0] - '0';
+            line.resize(tab);
+        }
+        if (!usableName(line)) continue;
+        names.push_back(line);
+        if (reductions) reductions->push_back(factor);
     }
     return names;
 }
 
-bool SdlPicturePrefetch::writeList(const std::string& file, const std::vector<std::string>& names)
+bool SdlPicturePrefetch::writeList(const std::string& file, const std::vector<std::string>& names,
+                                   const std::vector<int>& reductions)
 {
     // Written whole under another name and moved over the old list, so a
     // start never reads half a list.
     const std::string temporary = file + ".new";
     {
         std::ofstream out(temporary, std::ios::trunc);
-        for (const std::string& name : names) {
-            if (usableName(name) && name.find('\n') == std::string::npos) out << name << '\n';
+        for (std::size_t i = 0; i < names.size(); ++i) {
+            const std::string& name = names[i];
+            if (!usableName(name) || name.find_first_of("\t\n") != std::string::npos) continue;
+            out << name;
+            if (i < reductions.size() && reductions[i] > 1) out << '\t' << reductions[i];
+            out << '\n';
         }
         if (!out.flush()) return false;
     }

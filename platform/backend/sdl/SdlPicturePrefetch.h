@@ -27,15 +27,19 @@ namespace kite {
 // also decodes on a thread of its own).
 class SdlPicturePrefetch {
 public:
-    // Starts decoding these files (full paths) at once.
-    explicit SdlPicturePrefetch(std::vector<std::string> paths);
+    // Starts decoding these files (full paths) at once; each reduced by its
+    // factor in `reductions` (TextureCache::reduce), where one is given.
+    explicit SdlPicturePrefetch(std::vector<std::string> paths, const std::vector<int>& reductions = {});
     ~SdlPicturePrefetch();
     SdlPicturePrefetch(const SdlPicturePrefetch&) = delete;
     SdlPicturePrefetch& operator=(const SdlPicturePrefetch&) = delete;
 
     // Moves the picture decoded from exactly these bytes into `out` (once)
     // and returns true, or, once the worker has ended without one, false.
-    bool take(const std::vector<std::uint8_t>& bytes, Image& out);
+    // Without `reduction` only a whole picture is given; with it, a reduced
+    // one too, saying by how much and from what size.
+    bool take(const std::vector<std::uint8_t>& bytes, Image& out, int* reduction = nullptr, int* fullWidth = nullptr,
+              int* fullHeight = nullptr);
     // Waits until the worker has ended (before any other use of SDL_image).
     void wait();
     // Waits for the worker and lets go of what was not taken.
@@ -45,10 +49,12 @@ public:
     [[nodiscard]] int getHeld();
 
     // The list of the pictures to fetch, in the data directory: one asset
-    // name a line. Names that are absolute or climb out of the asset
-    // folders are ignored.
-    static std::vector<std::string> readList(const std::string& file);
-    static bool writeList(const std::string& file, const std::vector<std::string>& names);
+    // name a line, followed by a tab and the factor it was reduced by when
+    // it was (a large picture in a small window). Names that are absolute or
+    // climb out of the asset folders are ignored.
+    static std::vector<std::string> readList(const std::string& file, std::vector<int>* reductions = nullptr);
+    static bool writeList(const std::string& file, const std::vector<std::string>& names,
+                          const std::vector<int>& reductions = {});
     static constexpr const char* listFileName = "first-frame-pictures";
 
 private:
@@ -56,12 +62,15 @@ private:
         std::string path;
         std::vector<std::uint8_t> bytes;
         Image image;
+        int reduction = 1;  // asked for, and given once ready
+        int fullWidth = 0, fullHeight = 0;
         bool ready = false;
     };
     // Under `lock`. The worker writes an entry before it counts it done
     // and never touches it after; entries and the vector itself are left
     // alone by everyone else until it has been joined.
-    bool takeAmong(std::size_t from, std::size_t to, const std::vector<std::uint8_t>& bytes, Image& out);
+    bool takeAmong(std::size_t from, std::size_t to, const std::vector<std::uint8_t>& bytes, Image& out,
+                   int* reduction, int* fullWidth, int* fullHeight);
     // The worker: reads and decodes each file in turn.
     void decodeAll();
 

@@ -220,28 +220,43 @@ void SdlPlatform::prefetchPictures()
     auto* decoder = dynamic_cast<SdlImageDecoder*>(ImageDecoder::getInstance());
     if (!decoder) return;
     FileUtils* files = FileUtils::getInstance();
-    prefetched = SdlPicturePrefetch::readList(files->getWritablePathName() + SdlPicturePrefetch::listFileName);
+    prefetched = SdlPicturePrefetch::readList(files->getWritablePathName() + SdlPicturePrefetch::listFileName,
+                                              &prefetchedReductions);
     std::vector<std::string> paths;
+    std::vector<int> reductions;
     // The window icon first: it is asked for before the first frame's.
     std::vector<std::string> names = prefetched;
-    if (!names.empty() && !windowIconFile().empty()) names.insert(names.begin(), windowIconFile());
-    for (const std::string& name : names) {
-        std::string full = files->fullPathForFilename(name);
-        if (!full.empty()) paths.push_back(std::move(full));
+    std::vector<int> factors = prefetchedReductions;
+    if (!names.empty() && !windowIconFile().empty()) {
+        names.insert(names.begin(), windowIconFile());
+        factors.insert(factors.begin(), 1);
     }
-    decoder->setPrefetch(paths.empty() ? nullptr : std::make_unique<SdlPicturePrefetch>(std::move(paths)));
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        std::string full = files->fullPathForFilename(names[i]);
+        if (full.empty()) continue;
+        paths.push_back(std::move(full));
+        reductions.push_back(factors[i]);
+    }
+    decoder->setPrefetch(paths.empty() ? nullptr : std::make_unique<SdlPicturePrefetch>(std::move(paths), reductions));
 }
 
 void SdlPlatform::firstFrameShown()
 {
     auto* decoder = dynamic_cast<SdlImageDecoder*>(ImageDecoder::getInstance());
     if (decoder && decoder->getPrefetch()) decoder->getPrefetch()->release();
-    const std::vector<std::string> shown = TextureCache::getInstance()->getLoadedFiles();
-    if (shown == prefetched) return;
+    TextureCache* cache = TextureCache::getInstance();
+    const std::vector<std::string> shown = cache->getLoadedFiles();
+    // With the factor each was reduced by, so the next start reduces it
+    // ahead too.
+    std::vector<int> reductions;
+    for (const std::string& file : shown) reductions.push_back(cache->getReduction(file));
+    if (shown == prefetched && reductions == prefetchedReductions) return;
     FileUtils* files = FileUtils::getInstance();
     if (!files->isWritablePathUsable()) return;
-    if (SdlPicturePrefetch::writeList(files->getWritablePath() + SdlPicturePrefetch::listFileName, shown)) {
+    if (SdlPicturePrefetch::writeList(files->getWritablePath() + SdlPicturePrefetch::listFileName, shown,
+                                      reductions)) {
         prefetched = shown;
+        prefetchedReductions = reductions;
     } else {
         log("Image: the list of the first frame's pictures could not be written; the next start decodes them "
             "in turn");

@@ -53,6 +53,7 @@ private:
     double counterFrequency = 1;
     // The pictures the last start showed first, as its list named them.
     std::vector<std::string> prefetched;
+    std::vector<int> prefetchedReductions;  // the factor each was reduced by
 };
 
 }  // namespace kite

@@ -118,6 +118,15 @@ TEST(PicturePrefetch, TheListKeepsAssetNamesOnly)
     EXPECT_EQ(SdlPicturePrefetch::readList(list), (std::vector<std::string>{photo, withAlpha}));
     TempDataHome::writeAll(list, "images/a.png\n/abs.png\n..\nimages/..x/b.png\n\n");
     EXPECT_EQ(SdlPicturePrefetch::readList(list), (std::vector<std::string>{"images/a.png", "images/..x/b.png"}));
+    // With the factor each was reduced by; one that cannot be is read as none.
+    std::vector<int> reductions;
+    ASSERT_TRUE(SdlPicturePrefetch::writeList(list, {photo, withAlpha}, {2, 1}));
+    EXPECT_EQ(SdlPicturePrefetch::readList(list, &reductions), (std::vector<std::string>{photo, withAlpha}));
+    EXPECT_EQ(reductions, (std::vector<int>{2, 1}));
+    TempDataHome::writeAll(list, "images/a.png\t2\nimages/b.png\t7\nimages/c.png\tx\n/abs.png\t2\nimages/d.png\n");
+    EXPECT_EQ(SdlPicturePrefetch::readList(list, &reductions),
+              (std::vector<std::string>{"images/a.png", "images/b.png", "images/c.png", "images/d.png"}));
+    EXPECT_EQ(reductions, (std::vector<int>{2, 1, 1, 1}));
 }
 
 // Two pictures on a scene, as an app's first view.
@@ -143,6 +152,7 @@ public:
 struct Start {
     std::vector<std::uint32_t> frame;
     int served = 0;
+    int photoWidth = 0;  // of its texture, in pixels
 };
 
 // One start of the app to its first frame in an offscreen window.
@@ -163,6 +173,8 @@ Start startOnce()
         // What the first frame did not take is let go.
         EXPECT_EQ(decoder->getPrefetch()->getHeld(), 0);
     }
+    if (kite::RefPtr<kite::Texture> texture = kite::TextureCache::getInstance()->load(photo))
+        start.photoWidth = texture->getPixelWidth();
     app.finish();
     kite::TextureCache::getInstance()->clear();
     kite::Platform::set(nullptr);
@@ -184,12 +196,32 @@ TEST(PicturePrefetch, ASecondStartGetsTheFirstFramesPicturesAheadAndShowsTheSame
     // A picture the first frame no longer shows (another theme's) is
     // fetched for nothing, let go after the first frame and dropped from
     // the list.
-    ASSERT_TRUE(SdlPicturePrefetch::writeList(list, {photo, "images/default/icon-theme.png", withAlpha}));
+    std::vector<int> reductions;
+    EXPECT_EQ(SdlPicturePrefetch::readList(list, &reductions).size(), 2u);
+    ASSERT_TRUE(SdlPicturePrefetch::writeList(list, {photo, "images/default/icon-theme.png", withAlpha},
+                                              {reductions.at(0), 1, reductions.at(1)}));
     const Start second = startOnce();
     EXPECT_EQ(second.served, 3);
     EXPECT_TRUE(second.frame == first.frame) << "the first frame differs";
-    EXPECT_EQ(SdlPicturePrefetch::readList(list), (std::vector<std::string>{photo, withAlpha}));
+    EXPECT_EQ(SdlPicturePrefetch::readList(list, &reductions), (std::vector<std::string>{photo, withAlpha}));
+    // A quarter of the design size: the photo was drawn halved, and the
+    // second start had it halved ahead.
+    ASSERT_EQ(reductions.size(), 2u);
+    EXPECT_EQ(reductions[0], 2);
+    EXPECT_EQ(second.photoWidth, 768);
     EXPECT_EQ(home.logCount("window icon"), 0);
+
+    // In a window large enough for the whole photo, a start that had it
+    // halved ahead (as the last start drew it) shows what the next one does.
+    ::setenv("ROTASELECT_WINDOW_SIZE", "1200x1600", 1);
+    const Start grown = startOnce();
+    EXPECT_EQ(SdlPicturePrefetch::readList(list, &reductions), (std::vector<std::string>{photo, withAlpha}));
+    EXPECT_EQ(reductions, (std::vector<int>{1, 1}));
+    const Start again = startOnce();
+    EXPECT_EQ(again.served, 3);
+    EXPECT_TRUE(grown.frame == again.frame) << "the start after the window grew differs";
+    EXPECT_EQ(grown.photoWidth, 1536);
+    ::setenv("ROTASELECT_WINDOW_SIZE", "384x512", 1);
 
     // An icon that is not a picture is still said once, prefetched or not.
     TempDataHome::writeAll(home.dir() + "icon.png", "not a picture");
