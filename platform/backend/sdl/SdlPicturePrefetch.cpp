@@ -198,7 +198,7 @@ std::vector<std::string> SdlPicturePrefetch::readList(const std::string& file, s
         const std::size_t tab = line.find('\t');
         int factor = 1;
         if (tab != std::string::npos) {
-            // A factor that is not one makes the picture be fetched whole.
+            // Any other factor than one a picture is reduced by: fetched whole.
             const std::string given = line.substr(tab + 1);
             if (given.size() == 1 && given[0] >= '2' && given[0] <= '0' + largestReduction) factor = given[0] - '0';
             line.resize(tab);
