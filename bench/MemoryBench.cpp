@@ -10,7 +10,9 @@
 // one case leaves behind never counts in the next. The app probe starts on
 // 999 remembered titles, opens the draw view and spins the wheel; it reads
 // VmRSS (resident now) and VmHWM (the most it was resident) from
-// /proc/self/status with the view shown, during the spin and after it
+// /proc/self/status with the view shown, during the spin and after it, and
+// the share of a core the process used over the seconds before each reading
+// (while shown its spin hint sways; after the spin the screen is still)
 // (ROTASELECT_MEMORY_SMAPS=DIR keeps a copy of /proc/self/smaps there, as
 // DIR/app-shown.smaps, DIR/bare-shown.smaps and so on). The
 // bare probe opens an SDL window with the same renderer, presents one
@@ -18,6 +20,7 @@
 // The window is SDL's (DISPLAY, else the offscreen driver); the software
 // renderer runs with SDL_FRAMEBUFFER_ACCELERATION=0, as the app is run.
 #include <SDL.h>
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <chrono>
@@ -69,12 +72,22 @@ long statusKilobytes(const char* key)
 // Which probe this process is ("app" or "bare"), naming its smaps copies.
 const char* probeKind = "app";
 
-// One probe's line: stage, resident, its peak, anonymous and file-backed
-// resident kilobytes.
-void report(const char* stage)
+// Seconds of CPU (all threads) the process has used so far.
+double cpuSeconds()
 {
-    std::printf("%s %ld %ld %ld %ld\n", stage, statusKilobytes("VmRSS"), statusKilobytes("VmHWM"),
-                statusKilobytes("RssAnon"), statusKilobytes("RssFile"));
+    rusage used{};
+    getrusage(RUSAGE_SELF, &used);
+    auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6; };
+    return seconds(used.ru_utime) + seconds(used.ru_stime);
+}
+
+// One probe's line: stage, resident, its peak, anonymous and file-backed
+// resident kilobytes, and the percent of a core used since `since` (CPU
+// seconds) over `wall` seconds.
+void report(const char* stage, double since, double wall)
+{
+    std::printf("%s %ld %ld %ld %ld %.2f\n", stage, statusKilobytes("VmRSS"), statusKilobytes("VmHWM"),
+                statusKilobytes("RssAnon"), statusKilobytes("RssFile"), 100 * (cpuSeconds() - since) / wall);
     std::fflush(stdout);
     // A copy of the process's map for finding where the memory goes.
     if (const char* dir = std::getenv("ROTASELECT_MEMORY_SMAPS")) {
@@ -109,18 +122,23 @@ int probeApp()
             HomeScene* scene = AppDelegate::homeScene();
             if (scene && scene->getCurrentView() == HomeScene::enterTitleView) {
                 scene->showDrawView();
-                // The view settles: its entrance played, the screen still.
+                // The view settles: its entrance played, only the hint sways.
                 runFrames(app, 3.0);
-                report("shown");
+                double since = cpuSeconds();
+                runFrames(app, 3.0);
+                report("shown", since, 3.0);
                 if (Wheel* wheel = scene->getWheel()) {
+                    since = cpuSeconds();
                     wheel->spinByKey();
                     runFrames(app, 2.0);
-                    report("spinning");
+                    report("spinning", since, 2.0);
                     // The turn takes 7.5 s, the result a second more; then
                     // the screen stays still long enough for what only the
                     // spin needed to go.
                     runFrames(app, 9.0);
-                    report("after");
+                    since = cpuSeconds();
+                    runFrames(app, 3.0);
+                    report("after", since, 3.0);
                     code = 0;
                 }
             }
@@ -150,8 +168,9 @@ int probeBare(int width, int height)
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
     }
+    const double since = cpuSeconds();
     SDL_Delay(300);
-    report("shown");
+    report("shown", since, 0.3);
     SDL_DestroyRenderer(renderer);
     SDL_DestroyWindow(window);
     SDL_Quit();
@@ -160,6 +179,7 @@ int probeBare(int width, int height)
 
 struct Sample {
     double rss = 0, hwm = 0, anon = 0, file = 0;  // MB
+    double cpu = 0;                               // percent of a core
 };
 
 // Spawns this program as a probe and reads its stages.
@@ -183,8 +203,9 @@ std::map<std::string, Sample> runProbe(const std::string& kind, const std::strin
     std::istringstream lines(reply);
     std::string stage;
     long rss = 0, hwm = 0, anon = 0, file = 0;
-    while (lines >> stage >> rss >> hwm >> anon >> file)
-        stages[stage] = Sample{rss / 1024.0, hwm / 1024.0, anon / 1024.0, file / 1024.0};
+    double cpu = 0;
+    while (lines >> stage >> rss >> hwm >> anon >> file >> cpu)
+        stages[stage] = Sample{rss / 1024.0, hwm / 1024.0, anon / 1024.0, file / 1024.0, cpu};
     return stages;
 }
 
@@ -200,6 +221,7 @@ Sample medianOf(const std::vector<Sample>& runs)
     m.hwm = pick(&Sample::hwm);
     m.anon = pick(&Sample::anon);
     m.file = pick(&Sample::file);
+    m.cpu = pick(&Sample::cpu);
     return m;
 }
 
@@ -228,8 +250,8 @@ int main(int argc, char** argv)
     if (drivers.empty()) drivers = {"opengl", "software"};
 
     std::printf("resident memory, MB (median of %d runs); app: %d remembered titles, draw view\n", runs, titleCount);
-    std::printf("%-9s %-10s %-9s %8s %8s %8s %8s %8s %8s %6s %14s\n", "renderer", "size", "stage", "app", "peak",
-                "anon", "files", "bare", "app-bare", "goal", "app / goal");
+    std::printf("%-9s %-10s %-9s %8s %8s %8s %8s %8s %8s %6s %14s %8s\n", "renderer", "size", "stage", "app", "peak",
+                "anon", "files", "bare", "app-bare", "goal", "app / goal", "cpu %");
     for (const std::string& driver : drivers) {
         const double goal = driver == "software" ? 100 : 150;
         for (const std::string& size : sizes) {
@@ -247,9 +269,9 @@ int main(int argc, char** argv)
                     continue;
                 }
                 const Sample s = medianOf(app[stage]);
-                std::printf("%-9s %-10s %-9s %8.1f %8.1f %8.1f %8.1f %8.1f %8.1f %6.0f %14.2f\n", driver.c_str(),
+                std::printf("%-9s %-10s %-9s %8.1f %8.1f %8.1f %8.1f %8.1f %8.1f %6.0f %14.2f %8.1f\n", driver.c_str(),
                             size.c_str(), stage, s.rss, s.hwm, s.anon, s.file, peer.rss, s.rss - peer.rss, goal,
-                            s.rss / goal);
+                            s.rss / goal, s.cpu);
             }
         }
     }

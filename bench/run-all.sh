@@ -93,8 +93,8 @@ for (const file of fs.readdirSync(dir).sort()) {
     }
   } else if (file === 'memory.txt') {
     for (const line of fs.readFileSync(full, 'utf8').split('\n')) {
-      const m = line.match(/^(opengl|software)\s+(\d+x\d+)\s+(\w+)\s+([\d.]+)\s+([\d.]+)\s+[\d.]+\s+[\d.]+\s+([\d.]+)\s+[-\d.]+\s+(\d+)\s+([\d.]+)/);
-      if (m) rows.push(['memory_bench', `${m[1]} ${m[2]} ${m[3]}`, `${m[4]} MB (peak ${m[5]}, bare window ${m[6]})`, `${m[8]} of ${m[7]} MB`]);
+      const m = line.match(/^(opengl|software)\s+(\d+x\d+)\s+(\w+)\s+([\d.]+)\s+([\d.]+)\s+[\d.]+\s+[\d.]+\s+([\d.]+)\s+[-\d.]+\s+(\d+)\s+([\d.]+)\s+([\d.]+)/);
+      if (m) rows.push(['memory_bench', `${m[1]} ${m[2]} ${m[3]}`, `${m[4]} MB (peak ${m[5]}, bare window ${m[6]}; ${m[9]}% of a core)`, `${m[8]} of ${m[7]} MB`]);
     }
   } else {
     const lines = fs.readFileSync(full, 'utf8').split('\n');

@@ -78,6 +78,18 @@ public:
     // Directs drawing into the texture, or back to the output when null.
     // Each target keeps its own clip stack.
     virtual void setTarget(Texture* target) = 0;
+    // Directs drawing into the texture as the part of the output whose
+    // top-left pixel is `origin` (whole pixels): what is drawn, in output
+    // pixels, clips too, lands where it would on the output, so both
+    // rasterize alike. False where the renderer cannot; nothing is set then.
+    virtual bool setTargetAt(Texture* target, const Vec2& origin)
+    {
+        if (origin.x != 0 || origin.y != 0) return false;
+        setTarget(target);
+        return true;
+    }
+    // Where the target's top-left pixel lies on the output (see setTargetAt).
+    [[nodiscard]] virtual Vec2 getTargetOrigin() const { return {}; }
     // The texture drawn into, or null for the output.
     virtual Texture* getTarget() const = 0;
     virtual void clear(const Color4B& color) = 0;
@@ -98,12 +110,13 @@ public:
 
     virtual void present() = 0;
 
-    // Copies a rectangle of an opaque texture 1:1 onto the same rectangle of
-    // the target, without blending (the director's kept layer of a frame).
-    virtual void drawOpaque(Texture* texture, const Rect& pixels)
+    // Copies an opaque texture 1:1 onto the target, without blending, where
+    // it falls on the rectangle `pixels` (within it); its top-left pixel lies
+    // at `at` (the director's kept layer of a frame, or of a part of it).
+    virtual void drawOpaque(Texture* texture, const Rect& pixels, const Vec2& at)
     {
         if (!texture) return;
-        drawTexture(texture, pixels,
+        drawTexture(texture, Rect(pixels.getMinX() - at.x, pixels.getMinY() - at.y, pixels.size.width, pixels.size.height),
                     AffineTransform{pixels.size.width, 0, 0, pixels.size.height, pixels.getMinX(), pixels.getMinY()},
                     Color4B(255, 255, 255, 255));
     }

@@ -805,12 +805,14 @@ void Node::extendCache(Renderer& renderer, const AffineTransform& toPixels)
         1 / cachePixelScale, 0, 0, -1 / cachePixelScale, cacheRect.getMinX(), cacheRect.getMaxY()});
     const AffineTransform back = textureToPixels.inverse();
     // The target is the output, or a texture (a cache this one lies in, or
-    // the director's layer) whose whole picture may be wanted.
+    // the director's layer, maybe of a part of the output) whose whole
+    // picture may be wanted.
     const Texture* target = renderer.getTarget();
     const Size output =
         target ? Size(static_cast<float>(target->getWidth()), static_cast<float>(target->getHeight()))
                : renderer.getOutputSize();
-    const Rect shown = back.apply(Rect(0, 0, output.width, output.height));
+    const Vec2 origin = target ? renderer.getTargetOrigin() : Vec2();
+    const Rect shown = back.apply(Rect(origin.x, origin.y, output.width, output.height));
     const int x0 = std::max(0, static_cast<int>(std::floor(shown.getMinX())) - 2);
     const int y0 = std::max(0, static_cast<int>(std::floor(shown.getMinY())) - 2);
     const int x1 = std::min(w, static_cast<int>(std::ceil(shown.getMaxX())) + 2);

@@ -135,6 +135,14 @@ Node* firstChangeIn(Node* node, unsigned long since)
     return node;
 }
 
+// Whether the box holds the area to the last pixel (a picture copied from
+// it must reach every pixel of the area).
+bool holds(const Rect& box, const Rect& area)
+{
+    return box.getMinX() <= area.getMinX() && box.getMinY() <= area.getMinY() && box.getMaxX() >= area.getMaxX() &&
+           box.getMaxY() >= area.getMaxY();
+}
+
 bool sameTransform(const AffineTransform& x, const AffineTransform& y)
 {
     return x.a == y.a && x.b == y.b && x.c == y.c && x.d == y.d && x.tx == y.tx && x.ty == y.ty;
@@ -299,9 +307,10 @@ bool Director::needsDrawing()
 // and each frame copies that (without blending) and draws the rest over it.
 // Where the output keeps its last frame (a software renderer, GL presenting
 // by copies, a canvas that keeps its drawing), only the region where the
-// rest changed is drawn and presented; and where that region is small (a
-// swaying hint), no picture is kept: what lies under it is drawn again
-// within it, which costs little and spares a whole frame's memory.
+// rest changed is drawn and presented, and the picture holds only the part
+// of the frame where that happens (a swaying hint's: a few hundred
+// kilobytes, not a whole frame's twelve megabytes); it grows when a change
+// reaches past it.
 void Director::drawScene()
 {
     Renderer* renderer = view ? view->getRenderer() : nullptr;
@@ -316,32 +325,24 @@ void Director::drawScene()
     const bool whole = wholeFrameNeeded || sceneDrawn != scene || !sameTransform(toPixels, sceneDrawnToPixels) ||
                        output != sceneDrawnOutput;
     wholeFrameNeeded = false;
-    if (whole || !renderer->composesFrames() || ((layer || layerRedrawn) && !layerStillShows())) dropLayer();
+    if (whole || !renderer->composesFrames() || (layer && !layerStillShows())) dropLayer();
 
     Node* first = !whole && scene->getSubtreeChangeStamp() > sceneDrawnChanges
                       ? firstChangeIn(scene, sceneDrawnChanges)
                       : nullptr;
     // The output shows the last frame, composed over this very layer.
-    const bool hasLayer = layer || layerRedrawn;
-    const bool kept = composed && hasLayer && !whole && renderer->keepsFrame();
+    const bool kept = composed && layer && !whole && renderer->keepsFrame();
     // What changes first moved on (into the layer's node, or past it).
-    const bool deeper = hasLayer && first && first == firstChanged && first != layerPath.back();
-    if ((!hasLayer || deeper) && renderer->composesFrames() && first && first != scene && first == firstChanged) {
-        drawLayer(*renderer, first, stamp, true);
+    const bool deeper = layer && first && first == firstChanged && first != layerPath.back();
+    if ((!layer || deeper) && renderer->composesFrames() && first && first != scene && first == firstChanged) {
+        drawLayer(*renderer, first, stamp);
     }
     if (first) firstChanged = first;
 
-    if (layer || layerRedrawn) {
+    if (layer) {
         std::vector<OverPart> parts;
         collectOverParts(parts);
-        if (layerRedrawn && !changesAreSmall(parts, output)) {
-            // The changes grew large: what lies under them is kept after all
-            // (the last frame's parts still say where to redraw).
-            std::vector<OverPart> shownBefore = std::move(overParts);
-            drawLayer(*renderer, const_cast<Node*>(layerPath.back()), stamp, false);
-            overParts = std::move(shownBefore);
-        }
-        if (kept && !deeper && (layer || layerRedrawn)) {
+        if (kept && !deeper) {
             Rect region;
             bool any = false;
             auto add = [&](const Rect& r) {
@@ -361,17 +362,26 @@ void Director::drawScene()
             }
             if (any) {
                 region = wholePixels(region, output);
-                if (region.size.width > 0 && region.size.height > 0) drawOver(*renderer, &region);
+                if (region.size.width > 0 && region.size.height > 0 && !holds(layerArea, region)) {
+                    growLayer(*renderer, region, stamp);
+                }
+                if (region.size.width > 0 && region.size.height > 0) {
+                    if (layer) {
+                        drawOver(*renderer, &region);
+                    } else {
+                        drawWhole(*renderer);
+                    }
+                }
             }
-        } else if (layer) {
+        } else if (holds(layerArea, Rect(0, 0, output.width, output.height))) {
             drawOver(*renderer, nullptr);
         } else {
-            // Without a picture the first frame (or one after a swap) is drawn
-            // whole, and the next ones only where they change.
+            // A layer of a part of the frame: the frame it was made in (or one
+            // after a swap) is drawn whole, the next ones over it.
             drawWhole(*renderer);
         }
         overParts = std::move(parts);
-        composed = layer || layerRedrawn;
+        composed = layer != nullptr;
     } else {
         drawWhole(*renderer);
         overParts.clear();
@@ -383,27 +393,16 @@ void Director::drawScene()
     sceneDrawnOutput = output;
 }
 
-bool Director::drawBackground(Renderer& renderer, const Rect* region)
+bool Director::drawBackground(Renderer& renderer, const Size& output)
 {
-    const Color4B black(0, 0, 0, 255);
-    if (region) {
-        // A clear ignores clips: the region is filled instead.
-        const Vertex corners[4] = {{Vec2(region->getMinX(), region->getMinY()), black},
-                                   {Vec2(region->getMaxX(), region->getMinY()), black},
-                                   {Vec2(region->getMaxX(), region->getMaxY()), black},
-                                   {Vec2(region->getMinX(), region->getMaxY()), black}};
-        static const int indices[6] = {0, 1, 2, 0, 2, 3};
-        renderer.drawTriangles(corners, 4, indices, 6);
-    } else {
-        renderer.clear(black);
-    }
+    renderer.clear(Color4B(0, 0, 0, 255));
     // Where the window's shape leaves room beside the design area, the
     // scene's background fills it, and nothing of the scene spills there.
     const bool borders = view->hasBorders();
     if (borders) {
         const Size win = getWinSize();
         if (Sprite* backdrop = findBackdrop(scene, Rect(0, 0, win.width, win.height), backdropDepth)) {
-            drawBackdrop(renderer, *backdrop, renderer.getOutputSize());
+            drawBackdrop(renderer, *backdrop, output);
         }
         renderer.pushClip(view->getDesignAreaPixels());
     }
@@ -413,7 +412,7 @@ bool Director::drawBackground(Renderer& renderer, const Rect* region)
 void Director::drawWhole(Renderer& renderer)
 {
     renderer.setTarget(nullptr);
-    const bool borders = drawBackground(renderer);
+    const bool borders = drawBackground(renderer, renderer.getOutputSize());
     scene->visit(renderer, view->getDesignToPixels());
     if (borders) {
         renderer.popClip();
@@ -434,49 +433,52 @@ void Director::drawBorderVeils(Renderer& renderer)
     drawVeilsBeside(renderer, veils, area, renderer.getOutputSize());
 }
 
-void Director::drawLayer(Renderer& renderer, Node* from, unsigned long stamp, bool small)
+void Director::drawLayer(Renderer& renderer, Node* from, unsigned long stamp, const Rect* area)
 {
     const Size output = renderer.getOutputSize();
-    const int w = static_cast<int>(output.width), h = static_cast<int>(output.height);
-    if (w <= 0 || h <= 0) return;
+    if (output.width <= 0 || output.height <= 0) return;
     layerPath.clear();
     for (const Node* n = from; n; n = n->getParent()) layerPath.insert(layerPath.begin(), n);
-    layerStamp = stamp;
-    overParts.clear();
-    if (small && renderer.keepsFrame()) {
+    Rect drawn(0, 0, output.width, output.height);
+    if (area) {
+        drawn = *area;
+    } else if (renderer.keepsFrame()) {
         std::vector<OverPart> parts;
         collectOverParts(parts);
-        if (changesAreSmall(parts, output)) {
-            layer = nullptr;
-            layerRedrawn = true;
-            return;
-        }
+        drawn = changingArea(parts, output);
     }
-    layerRedrawn = false;
-    // The old layer's picture is drawn over; a new one only for a new size.
-    RefPtr<Texture> texture = layer && layer->getWidth() == w && layer->getHeight() == h
-                                  ? layer
-                                  : renderer.createTargetTexture(w, h);
+    RefPtr<Texture> old = layer;
     layer = nullptr;
-    if (!texture) {
+    for (int attempt = 0; attempt < 2 && !layer; ++attempt) {
+        const int w = std::max(1, static_cast<int>(drawn.size.width));
+        const int h = std::max(1, static_cast<int>(drawn.size.height));
+        // The old layer's picture is drawn over; a new one only for a new size.
+        RefPtr<Texture> texture =
+            old && old->getWidth() == w && old->getHeight() == h ? old : renderer.createTargetTexture(w, h);
+        if (!texture) break;
+        if (!renderer.setTargetAt(texture.get(), drawn.origin)) {
+            // This renderer draws into a part of the output only as a whole.
+            drawn = Rect(0, 0, output.width, output.height);
+            continue;
+        }
+        const bool borders = drawBackground(renderer, output);
+        Node::visitSpan(scene, renderer, view->getDesignToPixels(), nullptr, from);
+        if (borders) renderer.popClip();
+        renderer.setTarget(nullptr);
+        layer = texture;
+        layerArea = Rect(drawn.getMinX(), drawn.getMinY(), static_cast<float>(w), static_cast<float>(h));
+    }
+    if (!layer) {
         layerPath.clear();
         return;
     }
-    renderer.setTarget(texture.get());
-    const bool borders = drawBackground(renderer);
-    Node::visitSpan(scene, renderer, view->getDesignToPixels(), nullptr, from);
-    if (borders) renderer.popClip();
-    renderer.setTarget(nullptr);
-
-    layer = texture;
+    layerStamp = stamp;
+    overParts.clear();
     ++layerRedraws;
 }
 
-bool Director::changesAreSmall(const std::vector<OverPart>& parts, const Size& output) const
+Rect Director::changingArea(const std::vector<OverPart>& parts, const Size& output) const
 {
-    // An eighth of the frame (a 1536 x 2048 frame's 630 x 630): a whole
-    // frame's picture of a small change's surroundings would hold eight
-    // times what is ever drawn from it.
     Rect area;
     bool any = false;
     for (const OverPart& part : parts) {
@@ -484,20 +486,24 @@ bool Director::changesAreSmall(const std::vector<OverPart>& parts, const Size& o
         area = any ? area.unionWith(part.pixels) : part.pixels;
         any = true;
     }
-    for (const OverPart& before : overParts) {
-        if (!before.shown || before.node->getSubtreeChangeStamp() <= sceneDrawnChanges) continue;
-        area = any ? area.unionWith(before.pixels) : before.pixels;
-        any = true;
-    }
-    return any && area.size.width * area.size.height <= output.width * output.height / 8;
+    return any ? wholePixels(area, output) : Rect(0, 0, 1, 1);
 }
 
-void Director::drawUnder(Renderer& renderer, const Rect& region)
+void Director::growLayer(Renderer& renderer, const Rect& region, unsigned long stamp)
 {
-    // As drawLayer draws the layer, within the region.
-    const bool borders = drawBackground(renderer, &region);
-    Node::visitSpan(scene, renderer, view->getDesignToPixels(), nullptr, const_cast<Node*>(layerPath.back()));
-    if (borders) renderer.popClip();
+    // Past the change by a quarter of its size on each side it reached
+    // past, so that a part swaying on does not redraw the layer each frame.
+    const Rect both = layerArea.unionWith(region);
+    const float gx = region.size.width / 4, gy = region.size.height / 4;
+    const float x0 = both.getMinX() - (region.getMinX() < layerArea.getMinX() ? gx : 0);
+    const float y0 = both.getMinY() - (region.getMinY() < layerArea.getMinY() ? gy : 0);
+    const float x1 = both.getMaxX() + (region.getMaxX() > layerArea.getMaxX() ? gx : 0);
+    const float y1 = both.getMaxY() + (region.getMaxY() > layerArea.getMaxY() ? gy : 0);
+    const Rect grown = wholePixels(Rect(x0, y0, x1 - x0, y1 - y0), renderer.getOutputSize());
+    // Where the last frame's parts were still says where this one redraws.
+    std::vector<OverPart> shownBefore = std::move(overParts);
+    drawLayer(renderer, const_cast<Node*>(layerPath.back()), stamp, &grown);
+    overParts = std::move(shownBefore);
 }
 
 bool Director::layerStillShows() const
@@ -522,7 +528,6 @@ bool Director::layerStillShows() const
 void Director::dropLayer()
 {
     layer = nullptr;
-    layerRedrawn = false;
     layerPath.clear();
     overParts.clear();
 }
@@ -553,11 +558,7 @@ void Director::drawOver(Renderer& renderer, const Rect* region)
     const Size output = renderer.getOutputSize();
     renderer.setTarget(nullptr);
     if (region) renderer.pushClip(*region);
-    if (layer) {
-        renderer.drawOpaque(layer.get(), region ? *region : Rect(0, 0, output.width, output.height));
-    } else if (region) {
-        drawUnder(renderer, *region);
-    }
+    renderer.drawOpaque(layer.get(), region ? *region : Rect(0, 0, output.width, output.height), layerArea.origin);
     const bool borders = view->hasBorders();
     if (borders) renderer.pushClip(view->getDesignAreaPixels());
     Node::visitSpan(scene, renderer, view->getDesignToPixels(), layerPath.back(), nullptr);

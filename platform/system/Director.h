@@ -73,6 +73,8 @@ public:
     // often that layer has been drawn.
     [[nodiscard]] bool isFrameComposed() const { return composed; }
     unsigned long getLayerRedraws() const { return layerRedraws; }
+    // The pixels the kept layer holds (none without one).
+    [[nodiscard]] Size getLayerSize() const { return layer ? layerArea.size : Size(); }
 
     [[nodiscard]] Scheduler* getScheduler() const { return scheduler.get(); }
     [[nodiscard]] ActionManager* getActionManager() const { return actionManager.get(); }
@@ -97,23 +99,22 @@ private:
     };
     Director();
     bool needsDrawing();
-    // Clears the target (or only `region` of it) and draws the backdrop
-    // beside the design area; true when it did and left the design area's
-    // clip pushed.
-    bool drawBackground(Renderer& renderer, const Rect* region = nullptr);
+    // Clears the target and draws the backdrop beside the design area of an
+    // output of `output` pixels; true when it did and left the design
+    // area's clip pushed.
+    bool drawBackground(Renderer& renderer, const Size& output);
     void drawWhole(Renderer& renderer);
     // Lays the scene's veils over the backdrop beside the design area.
     void drawBorderVeils(Renderer& renderer);
-    // Makes the layer of everything before `from`: a picture of the whole
-    // frame, or, where the output keeps its frame and what changes over it
-    // covers little of it (`small`), no picture (see drawUnder).
-    void drawLayer(Renderer& renderer, Node* from, unsigned long stamp, bool small);
-    // Whether the parts over the layer that change now cover little of the
-    // output: what lies under them is then cheaper drawn again in each
-    // frame's region than kept as a picture of the whole frame.
-    bool changesAreSmall(const std::vector<OverPart>& parts, const Size& output) const;
-    // What the layer holds, drawn again within `region` of the output.
-    void drawUnder(Renderer& renderer, const Rect& region);
+    // Draws the layer of everything before `from` over `area` of the output
+    // (whole pixels); without an area, over the part where what lies over
+    // it changes now, where the output keeps its frame, else over all of it.
+    void drawLayer(Renderer& renderer, Node* from, unsigned long stamp, const Rect* area = nullptr);
+    // The part of the output (whole pixels) that the parts over the layer
+    // changing now cover.
+    Rect changingArea(const std::vector<OverPart>& parts, const Size& output) const;
+    // Draws the layer again over its area and the region a change reached.
+    void growLayer(Renderer& renderer, const Rect& region, unsigned long stamp);
     bool layerStillShows() const;
     void dropLayer();
     // What the process freed goes back to the system (see Platform).
@@ -144,9 +145,9 @@ private:
     // changed first in two frames running), with the path to it from the
     // scene, and the change count it was drawn at.
     RefPtr<Texture> layer;
-    // A layer without a picture: what lies under a small change is drawn
-    // again in each frame's region instead.
-    bool layerRedrawn = false;
+    // The part of the output the layer holds: all of it, or, where the
+    // output keeps its frame, where what lies over it changes.
+    Rect layerArea;
     std::vector<const Node*> layerPath;
     unsigned long layerStamp = 0;
     const Node* firstChanged = nullptr;

@@ -50,7 +50,12 @@ public:
     }
     void pushClip(const Rect& pixels) override { inner.pushClip(pixels); }
     void popClip() override { inner.popClip(); }
-    void drawOpaque(Texture* texture, const Rect& pixels) override { inner.drawOpaque(texture, pixels); }
+    void drawOpaque(Texture* texture, const Rect& pixels, const Vec2& at) override
+    {
+        inner.drawOpaque(texture, pixels, at);
+    }
+    bool setTargetAt(Texture* texture, const Vec2& origin) override { return inner.setTargetAt(texture, origin); }
+    [[nodiscard]] Vec2 getTargetOrigin() const override { return inner.getTargetOrigin(); }
     bool keepsFrame() const override { return kind == Kind::CopiesRegions; }
     bool composesFrames() const override { return true; }
 

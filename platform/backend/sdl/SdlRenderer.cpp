@@ -537,9 +537,34 @@ RefPtr<Texture> SdlRenderer::createTargetTexture(int width, int height)
     return held;
 }
 
+bool SdlRenderer::setTargetAt(Texture* texture, const Vec2& origin)
+{
+    if (origin.x == 0 && origin.y == 0) {
+        setTarget(texture);
+        return true;
+    }
+    if (!texture) return false;
+    // The output's size, before the target's replaces it (a software
+    // renderer reports its target's).
+    const Size output = getOutputSize();
+    setTarget(texture);
+    // A viewport that starts left of and above the target: SDL adds its
+    // corner to what it has rounded in output pixels, so what is drawn here
+    // rasterizes as on the output, and clips stay in output pixels.
+    const SDL_Rect view{-static_cast<int>(std::lround(origin.x)), -static_cast<int>(std::lround(origin.y)),
+                        static_cast<int>(output.width), static_cast<int>(output.height)};
+    if (SDL_RenderSetViewport(renderer, &view) != 0) {
+        setTarget(nullptr);
+        return false;
+    }
+    targetOrigin = Vec2(static_cast<float>(-view.x), static_cast<float>(-view.y));
+    return true;
+}
+
 void SdlRenderer::setTarget(Texture* texture)
 {
-    if (texture == target.get()) return;
+    if (texture == target.get() && targetOrigin.x == 0 && targetOrigin.y == 0) return;
+    targetOrigin = Vec2();
     clips.switchTarget(target.get(), texture);
     auto* sdl = static_cast<SdlTexture*>(texture);
     if (SDL_SetRenderTarget(renderer, sdl ? sdl->get() : nullptr) != 0) {
@@ -773,15 +798,20 @@ void SdlRenderer::copyToWindow(int x0, int y0, int x1, int y1)
     copySubBuffer(display, drawable, x0, height - y1, x1 - x0, y1 - y0);
 }
 
-void SdlRenderer::drawOpaque(Texture* texture, const Rect& pixels)
+void SdlRenderer::drawOpaque(Texture* texture, const Rect& pixels, const Vec2& at)
 {
     auto* sdl = static_cast<SdlTexture*>(texture);
     if (!sdl || !sdl->get()) return;
-    const int x0 = static_cast<int>(std::floor(pixels.getMinX())), y0 = static_cast<int>(std::floor(pixels.getMinY()));
-    const int x1 = static_cast<int>(std::ceil(pixels.getMaxX())), y1 = static_cast<int>(std::ceil(pixels.getMaxY()));
+    // Whole pixels, within the texture.
+    const int ax = static_cast<int>(std::lround(at.x)), ay = static_cast<int>(std::lround(at.y));
+    const int x0 = std::max(static_cast<int>(std::floor(pixels.getMinX())), ax);
+    const int y0 = std::max(static_cast<int>(std::floor(pixels.getMinY())), ay);
+    const int x1 = std::min(static_cast<int>(std::ceil(pixels.getMaxX())), ax + sdl->getPixelWidth());
+    const int y1 = std::min(static_cast<int>(std::ceil(pixels.getMaxY())), ay + sdl->getPixelHeight());
     const SDL_Rect r{x0, y0, x1 - x0, y1 - y0};
     if (r.w <= 0 || r.h <= 0) return;
-    if (blits && !target && blitOpaque(*sdl, x0, y0, x1, y1)) return;
+    if (blits && !target && blitOpaque(*sdl, ax, ay, x0, y0, x1, y1)) return;
+    const SDL_Rect from{x0 - ax, y0 - ay, r.w, r.h};
     // A straight copy: blending an opaque picture changes nothing but costs
     // a read of every pixel under it.
     SDL_SetTextureBlendMode(sdl->get(), SDL_BLENDMODE_NONE);
@@ -789,16 +819,16 @@ void SdlRenderer::drawOpaque(Texture* texture, const Rect& pixels)
     SDL_SetTextureAlphaMod(sdl->get(), 255);
     // Pixel for pixel: filtering would only cost.
     SDL_SetTextureScaleMode(sdl->get(), SDL_ScaleModeNearest);
-    SDL_RenderCopy(renderer, sdl->get(), &r, &r);
+    SDL_RenderCopy(renderer, sdl->get(), &from, &r);
     SDL_SetTextureScaleMode(sdl->get(), SDL_ScaleModeLinear);
     SDL_SetTextureBlendMode(sdl->get(), sdl->isPremultiplied() ? premultipliedBlend : SDL_BLENDMODE_BLEND);
 }
 
-bool SdlRenderer::blitOpaque(SdlTexture& texture, int x0, int y0, int x1, int y1)
+bool SdlRenderer::blitOpaque(SdlTexture& texture, int atX, int atY, int x0, int y0, int x1, int y1)
 {
     const Size output = getOutputSize();
     const int w = static_cast<int>(output.width), h = static_cast<int>(output.height);
-    if (!texture.getFramebuffer() || texture.getPixelWidth() != w || texture.getPixelHeight() != h) return false;
+    if (!texture.getFramebuffer()) return false;
     x0 = std::max(x0, 0);
     y0 = std::max(y0, 0);
     x1 = std::min(x1, w);
@@ -820,7 +850,8 @@ bool SdlRenderer::blitOpaque(SdlTexture& texture, int x0, int y0, int x1, int y1
     if (calls.attached(GL_READ_FRAMEBUFFER) != texture.getGlName()) {
         calls.attachTexture(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture.getGlName(), 0);
     }
-    calls.blitFramebuffer(x0, y0, x1, y1, x0, h - y0, x1, h - y1, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    calls.blitFramebuffer(x0 - atX, y0 - atY, x1 - atX, y1 - atY, x0, h - y0, x1, h - y1, GL_COLOR_BUFFER_BIT,
+                          GL_NEAREST);
     calls.bindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(read));
     if (scissored) calls.enable(GL_SCISSOR_TEST);
     return true;

@@ -113,7 +113,9 @@ public:
     void pushClip(const Rect& pixels) override;
     void popClip() override;
     void present() override;
-    void drawOpaque(Texture* texture, const Rect& pixels) override;
+    void drawOpaque(Texture* texture, const Rect& pixels, const Vec2& at) override;
+    bool setTargetAt(Texture* target, const Vec2& origin) override;
+    [[nodiscard]] Vec2 getTargetOrigin() const override { return targetOrigin; }
     // Copies keep the frame, except right after a swap (see present).
     bool keepsFrame() const override { return kept || (copySubBuffer && !swappedLast); }
     // One opaque copy of the frame costs less than the pictures under a
@@ -139,7 +141,7 @@ private:
     // drawOpaque where frames reach the window by copies: a framebuffer
     // blit (on llvmpipe less than half the cost of drawing the texture).
     // False when it cannot, to draw the texture instead.
-    bool blitOpaque(SdlTexture& texture, int x0, int y0, int x1, int y1);
+    bool blitOpaque(SdlTexture& texture, int atX, int atY, int x0, int y0, int x1, int y1);
     // The GL calls on target textures' framebuffers (GL renderers only).
     std::shared_ptr<SdlGlFramebuffers> gl;
     // Whether drawOpaque copies by framebuffer blits (see blitOpaque).
@@ -164,6 +166,7 @@ private:
     SDL_Surface* surface;
     std::shared_ptr<bool> alive;
     RefPtr<Texture> target;
+    Vec2 targetOrigin;
     ClipStack clips;
     std::vector<SDL_Vertex> scratch;
     SDL_BlendMode premultipliedBlend;

@@ -290,24 +290,38 @@ void WebGlRenderer::bindOutput()
 {
     flush();
     auto* gl = static_cast<WebGlTexture*>(target.get());
+    // The size the pixels are mapped from: the target's, or, for a target
+    // that is a part of the canvas, the canvas's (shifted by the viewport).
+    int viewWidth = 0, viewHeight = 0;
     if (gl) {
         glBindFramebuffer(GL_FRAMEBUFFER, gl->getFramebuffer());
         outputWidth = gl->getPixelWidth();
         outputHeight = gl->getPixelHeight();
+        viewWidth = outputWidth;
+        viewHeight = outputHeight;
+        if (originX != 0 || originY != 0) {
+            emscripten_webgl_get_drawing_buffer_size(context, &canvasWidth, &canvasHeight);
+            viewWidth = canvasWidth;
+            viewHeight = canvasHeight;
+        }
     } else {
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         emscripten_webgl_get_drawing_buffer_size(context, &canvasWidth, &canvasHeight);
         outputWidth = canvasWidth;
         outputHeight = canvasHeight;
+        viewWidth = outputWidth;
+        viewHeight = outputHeight;
+        originX = originY = 0;
     }
-    glViewport(0, 0, outputWidth, outputHeight);
+    // Canvas row y lands on the target's row y - originY from its top.
+    glViewport(-originX, outputHeight + originY - viewHeight, viewWidth, viewHeight);
     // Pixels (origin top-left, y down) to clip space, GL's y upwards. A
     // target is drawn the way up the canvas is, so the two rasterize alike
     // (an edge on a pixel's centre falls on the same side): a kept layer
     // copied 1:1 onto the canvas equals what drawing directly gives. Its
     // first GL row is the picture's bottom, so it is sampled turned round.
-    const float sx = outputWidth > 0 ? 2.0f / static_cast<float>(outputWidth) : 0.0f;
-    const float sy = outputHeight > 0 ? 2.0f / static_cast<float>(outputHeight) : 0.0f;
+    const float sx = viewWidth > 0 ? 2.0f / static_cast<float>(viewWidth) : 0.0f;
+    const float sy = viewHeight > 0 ? 2.0f / static_cast<float>(viewHeight) : 0.0f;
     glUniform4f(projectionLocation, sx, -sy, -1.0f, 1.0f);
     applyClip();
 }
@@ -403,7 +417,24 @@ void WebGlRenderer::setTarget(Texture* texture)
     flush();
     clips.switchTarget(target.get(), texture);
     target = texture;
+    originX = originY = 0;
     bindOutput();
+}
+
+bool WebGlRenderer::setTargetAt(Texture* texture, const Vec2& origin)
+{
+    if (!texture) {
+        if (origin.x != 0 || origin.y != 0) return false;
+        setTarget(nullptr);
+        return true;
+    }
+    flush();
+    if (texture != target.get()) clips.switchTarget(target.get(), texture);
+    target = texture;
+    originX = static_cast<int>(std::lround(origin.x));
+    originY = static_cast<int>(std::lround(origin.y));
+    bindOutput();
+    return true;
 }
 
 void WebGlRenderer::clear(const Color4B& c)
@@ -613,7 +644,7 @@ void WebGlRenderer::applyClip()
     const ClipStack::Box box = clips.box();
     glEnable(GL_SCISSOR_TEST);
     // GL counts scissor rows from the bottom, of a target as of the canvas.
-    glScissor(box.x, outputHeight - (box.y + box.h), box.w, box.h);
+    glScissor(box.x - originX, outputHeight - (box.y - originY + box.h), box.w, box.h);
 }
 
 void WebGlRenderer::present()
@@ -622,7 +653,7 @@ void WebGlRenderer::present()
     flush();
 }
 
-void WebGlRenderer::drawOpaque(Texture* texture, const Rect& pixels)
+void WebGlRenderer::drawOpaque(Texture* texture, const Rect& pixels, const Vec2& at)
 {
     auto* gl = static_cast<WebGlTexture*>(texture);
     if (!gl || !gl->getGlTexture() || texture == target.get()) return;
@@ -634,7 +665,7 @@ void WebGlRenderer::drawOpaque(Texture* texture, const Rect& pixels)
     glBindTexture(GL_TEXTURE_2D, gl->getGlTexture());
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    Renderer::drawOpaque(texture, pixels);
+    Renderer::drawOpaque(texture, pixels, at);
     flush();
     glBindTexture(GL_TEXTURE_2D, gl->getGlTexture());
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);

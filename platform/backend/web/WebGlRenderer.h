@@ -81,7 +81,12 @@ public:
     void pushClip(const Rect& pixels) override;
     void popClip() override;
     void present() override;
-    void drawOpaque(Texture* texture, const Rect& pixels) override;
+    void drawOpaque(Texture* texture, const Rect& pixels, const Vec2& at) override;
+    bool setTargetAt(Texture* texture, const Vec2& origin) override;
+    [[nodiscard]] Vec2 getTargetOrigin() const override
+    {
+        return {static_cast<float>(originX), static_cast<float>(originY)};
+    }
     // The canvas keeps its drawing buffer between frames.
     bool keepsFrame() const override { return true; }
     void presentRegion(const Rect& pixels) override;
@@ -123,6 +128,7 @@ private:
 
     RefPtr<Texture> target;
     int outputWidth = 0, outputHeight = 0;  // of the current target
+    int originX = 0, originY = 0;           // of the current target on the canvas
     int canvasWidth = 0, canvasHeight = 0;
     ClipStack clips;
 

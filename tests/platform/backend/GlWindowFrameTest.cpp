@@ -264,7 +264,7 @@ TEST_P(GlWindowFrames, TargetsOfOneSizeKeepTheirOwnPicturesAndGoWhole)
     kite::RefPtr<kite::Texture> kept = filled(kite::Color4B(200, 30, 30, 255));
     kite::RefPtr<kite::Texture> other = filled(kite::Color4B(30, 30, 200, 255));
     renderer->clear(kite::Color4B(0, 0, 0, 255));
-    renderer->drawOpaque(kept.get(), kite::Rect(0, 0, size.width, size.height));
+    renderer->drawOpaque(kept.get(), kite::Rect(0, 0, size.width, size.height), kite::Vec2());
     std::vector<std::uint32_t> rgba;
     int readW = 0, readH = 0;
     ASSERT_TRUE(renderer->readPixels(rgba, readW, readH));

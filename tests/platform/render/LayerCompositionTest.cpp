@@ -193,8 +193,8 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 // The layer is a picture of the whole frame: drawn once for a spin, and let
-// go when the screen under the wheel changes or the screen stays still; a
-// small change keeps none.
+// go when the screen under the wheel changes or the screen stays still;
+// where the output keeps its frame, it holds only where things change.
 TEST_F(LayerComposition, TheLayerIsDrawnOnceAndReleasedWhenNoLongerDrawn)
 {
     const long before = kite::Texture::getLiveCount();
@@ -210,8 +210,7 @@ TEST_F(LayerComposition, TheLayerIsDrawnOnceAndReleasedWhenNoLongerDrawn)
     harness.frame();
     EXPECT_EQ(kite::Texture::getLiveCount(), before - 2);
 
-    // A small change (the hub moving) keeps no picture of the frame: what
-    // lies under it is drawn again where it moves.
+    // A small change (the hub moving) keeps a picture only of where it moves.
     over->setPosition(1000, 1000);
     hub->setPosition(100, 100);
     auto moveHub = [&] {
@@ -221,14 +220,20 @@ TEST_F(LayerComposition, TheLayerIsDrawnOnceAndReleasedWhenNoLongerDrawn)
         }
     };
     moveHub();
-    EXPECT_TRUE(kite::Director::getInstance()->isFrameComposed());
-    EXPECT_EQ(kite::Texture::getLiveCount(), before - 2);
-    // Grown large, it keeps one (and shows nothing stale on the way), and a
-    // still screen keeps no layer either.
+    kite::Director* director = kite::Director::getInstance();
+    EXPECT_TRUE(director->isFrameComposed());
+    EXPECT_EQ(kite::Texture::getLiveCount(), before - 1);
+    const kite::Size output = director->getRenderView()->getRenderer()->getOutputSize();
+    const kite::Size small = director->getLayerSize();
+    EXPECT_GT(small.width * small.height, 0);
+    EXPECT_LT(small.width * small.height, output.width * output.height / 20);
+    // Grown large, so does the picture (showing nothing stale on the way),
+    // and a still screen keeps no layer either.
     hub->setContentSize({900, 900});
     moveHub();
-    EXPECT_TRUE(kite::Director::getInstance()->isFrameComposed());
+    EXPECT_TRUE(director->isFrameComposed());
     EXPECT_EQ(kite::Texture::getLiveCount(), before - 1);
+    EXPECT_GT(director->getLayerSize().width * director->getLayerSize().height, 4 * small.width * small.height);
     const std::vector<std::uint32_t> composed = screen();
     EXPECT_EQ(differingPixels(composed, drawnDirectly()), 0u);
     harness.advance(2.0);
