@@ -148,7 +148,7 @@ INSTANTIATE_TEST_SUITE_P(
                      r.setTarget(layer.get());
                      draw(r, p, 100, 50);
                      r.setTarget(nullptr);
-                     r.drawOpaque(layer.get(), kite::Rect(0, 0, frameWidth, frameHeight));
+                     r.drawOpaque(layer.get(), kite::Rect(0, 0, frameWidth, frameHeight), kite::Vec2());
                  },
                  false},
         // Its texture made between frames, it draws the same.
