@@ -6,7 +6,7 @@
 set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config
-  libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev
+  libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev libjpeg62-turbo-dev
   libsqlite3-dev sqlite3
   libharfbuzz-dev libfreetype-dev libfribidi-dev libthai-dev libfontconfig-dev fonts-noto-core
   libstb-dev

@@ -3,9 +3,13 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <csetjmp>
 #include <cstddef>
+#include <cstdio>
 #include <cstring>
 #include <mutex>
+
+#include <jpeglib.h>
 
 #include "backend/sdl/SdlPicturePrefetch.h"
 #include "core/Log.h"
@@ -38,6 +42,64 @@ bool copyByteOrdered(SDL_Surface* loaded, Image& out)
     return true;
 }
 
+// libjpeg reports a broken file by a jump back here (it must not return).
+struct JpegErrors {
+    jpeg_error_mgr manager;
+    std::jmp_buf back;
+};
+
+[[noreturn]] void jpegFailed(j_common_ptr info)
+{
+    std::longjmp(reinterpret_cast<JpegErrors*>(info->err)->back, 1);
+}
+
+void jpegSilent(j_common_ptr) {}
+
+// JPEG decoded by libjpeg straight into the picture's pixels: its ABGR bytes
+// are our 0xRRGGBBAA values as they lie in memory. SDL_image would decode
+// into an RGB surface of its own first (for a full-screen background 9 MB
+// more memory touched, and a pass to convert it, on the thread that decodes
+// while the window opens). False, with `out` empty, for anything it does not
+// read (then SDL_image tries).
+bool decodeJpeg(const std::vector<std::uint8_t>& bytes, Image& out)
+{
+    if (bytes.size() < 3 || bytes[0] != 0xFF || bytes[1] != 0xD8 || bytes[2] != 0xFF) return false;
+    jpeg_decompress_struct info{};
+    JpegErrors errors{};
+    info.err = jpeg_std_error(&errors.manager);
+    errors.manager.error_exit = jpegFailed;
+    errors.manager.output_message = jpegSilent;
+    if (setjmp(errors.back)) {
+        jpeg_destroy_decompress(&info);
+        out = Image{};
+        return false;
+    }
+    jpeg_create_decompress(&info);
+    jpeg_mem_src(&info, bytes.data(), static_cast<unsigned long>(bytes.size()));
+    if (jpeg_read_header(&info, TRUE) != JPEG_HEADER_OK) {
+        jpeg_destroy_decompress(&info);
+        return false;
+    }
+    // Colour (or grey) pictures: CMYK ones are left to SDL_image.
+#if SDL_BYTEORDER == SDL_BIG_ENDIAN
+    info.out_color_space = JCS_EXT_RGBA;
+#else
+    info.out_color_space = JCS_EXT_ABGR;
+#endif
+    jpeg_start_decompress(&info);
+    out.width = static_cast<int>(info.output_width);
+    out.height = static_cast<int>(info.output_height);
+    out.pixels.resize(static_cast<std::size_t>(out.width) * static_cast<std::size_t>(out.height));
+    while (info.output_scanline < info.output_height) {
+        auto* row = reinterpret_cast<JSAMPROW>(out.pixels.data() + static_cast<std::size_t>(info.output_scanline) *
+                                                                       static_cast<std::size_t>(out.width));
+        jpeg_read_scanlines(&info, &row, 1);
+    }
+    jpeg_finish_decompress(&info);
+    jpeg_destroy_decompress(&info);
+    return true;
+}
+
 SDL_Surface* load(const std::vector<std::uint8_t>& bytes)
 {
     if (bytes.empty()) return nullptr;
@@ -64,6 +126,7 @@ void SdlImageDecoder::setPrefetch(std::unique_ptr<SdlPicturePrefetch> ahead)
 
 bool SdlImageDecoder::decodeByteOrdered(const std::vector<std::uint8_t>& bytes, Image& out)
 {
+    if (decodeJpeg(bytes, out)) return true;
     SDL_Surface* loaded = load(bytes);
     if (!loaded) return false;
     const bool done = copyByteOrdered(loaded, out);
@@ -81,6 +144,7 @@ bool SdlImageDecoder::decodeForDrawing(const std::vector<std::uint8_t>& bytes, I
 bool SdlImageDecoder::decode(const std::vector<std::uint8_t>& bytes, Image& out)
 {
     if (prefetch && prefetch->take(bytes, out)) return true;
+    if (decodeJpeg(bytes, out)) return true;
     SDL_Surface* loaded = load(bytes);
     if (!loaded) return false;
     if (copyByteOrdered(loaded, out)) {

@@ -74,6 +74,12 @@ TEST(PictureDecoding, RefusesWhatIsNotAPicture)
     kite::Image image;
     EXPECT_FALSE(kite::SdlImageDecoder().decode(std::vector<std::uint8_t>(text.begin(), text.end()), image));
     EXPECT_FALSE(kite::SdlImageDecoder().decode({}, image));
+    // A JPEG's first bytes and then nothing a JPEG holds: refused, on the
+    // thread that decodes ahead too.
+    const std::vector<std::uint8_t> broken = {0xFF, 0xD8, 0xFF, 0xE0, 0x00, 0x10, 'J', 'F', 'I', 'F', 0, 1, 2, 3};
+    EXPECT_FALSE(kite::SdlImageDecoder().decode(broken, image));
+    EXPECT_FALSE(kite::SdlImageDecoder::decodeByteOrdered(broken, image));
+    EXPECT_TRUE(image.pixels.empty());
 }
 
 }  // namespace
