@@ -377,7 +377,7 @@ void SdlPlatform::waitUntil(double seconds)
 {
     // Work left for after the first frame (pictures' textures, preloaded
     // sounds) fills the waits between frames, a piece at a time.
-    if (!renderer || !renderer->makeOneKeptTexture()) {
+    if (!renderer || !renderer->finishOneLeftOver()) {
         if (auto* audio = dynamic_cast<SdlAudioEngine*>(AudioEngine::getInstance())) audio->loadOneWaiting();
     }
     const double left = seconds - now();

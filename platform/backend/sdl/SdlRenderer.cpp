@@ -385,13 +385,19 @@ RefPtr<Texture> SdlRenderer::createTexture(int width, int height, const std::uin
 // to the output straight from its decoded pixels: an SDL texture of it would
 // cost the start a second full-size buffer (for 12 MB, some 9 ms of page
 // faults) and a copy. Its SDL texture is made in the time between the first
-// frames (makeOneKeptTexture), or when it is first drawn any other way.
+// frames (finishOneLeftOver), or when it is first drawn any other way.
 RefPtr<Texture> SdlRenderer::adoptTexture(int width, int height, std::vector<std::uint32_t>&& rgba)
 {
     constexpr std::size_t smallestKept = 512 * 512;
     const std::size_t count = static_cast<std::size_t>(std::max(width, 0)) * static_cast<std::size_t>(std::max(height, 0));
-    if (!kept || count < smallestKept || rgba.size() != count || !allOpaque(rgba.data(), count))
-        return createTexture(width, height, rgba.data());
+    if (!kept || count < smallestKept || rgba.size() != count || !allOpaque(rgba.data(), count)) {
+        RefPtr<Texture> made = createTexture(width, height, rgba.data());
+        // The GPU renderer has its copy; giving a large buffer back (for 12 MB
+        // a millisecond or two of unmapping) waits for the time between
+        // frames too.
+        if (!kept && count >= smallestKept) spentPixels.push_back(std::move(rgba));
+        return made;
+    }
     SDL_Surface* over =
         SDL_CreateRGBSurfaceWithFormatFrom(rgba.data(), width, height, 32, width * 4, SDL_PIXELFORMAT_RGBA8888);
     if (!over) return createTexture(width, height, rgba.data());
@@ -416,8 +422,12 @@ SDL_Texture* SdlRenderer::textureOf(SdlTexture& texture)
     return texture.get();
 }
 
-bool SdlRenderer::makeOneKeptTexture()
+bool SdlRenderer::finishOneLeftOver()
 {
+    if (!spentPixels.empty()) {
+        spentPixels.pop_back();
+        return true;
+    }
     while (!keptTextures.empty()) {
         const std::shared_ptr<SdlTexture::KeptPixels> next = keptTextures.back().lock();
         keptTextures.pop_back();

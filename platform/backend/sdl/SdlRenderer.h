@@ -95,9 +95,11 @@ public:
     Size getOutputSize() const override;
     RefPtr<Texture> createTexture(int width, int height, const std::uint32_t* rgba) override;
     RefPtr<Texture> adoptTexture(int width, int height, std::vector<std::uint32_t>&& rgba) override;
-    // Makes the SDL texture of one picture still drawn from its kept pixels
-    // (time between frames after the first); false when none is left.
-    bool makeOneKeptTexture();
+    // One piece of what the first frames left for the time between frames:
+    // gives back the decoded pixels of one large picture a GPU renderer
+    // uploaded, or makes the SDL texture of one picture still drawn from its
+    // kept pixels; false when nothing is left.
+    bool finishOneLeftOver();
     bool replacePixels(Texture* texture, int width, int height, const std::uint32_t* rgba) override;
     RefPtr<Texture> createTargetTexture(int width, int height) override;
     void beginSharedTextures() override { sharing = true; }
@@ -177,6 +179,7 @@ private:
     unsigned long pagesMade = 0;
     std::shared_ptr<SdlTexturePage> openPage;  // where shared textures go now
     std::vector<std::weak_ptr<SdlTexture::KeptPixels>> keptTextures;  // still without an SDL texture
+    std::vector<std::vector<std::uint32_t>> spentPixels;               // uploaded, to be given back
     CopySubBuffer copySubBuffer = nullptr;
     void* display = nullptr;
     unsigned long drawable = 0;

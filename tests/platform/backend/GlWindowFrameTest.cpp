@@ -355,6 +355,40 @@ TEST_P(GlWindowFrames, PicturesDrawnPixelForPixelShowTheirPixels)
     }
 }
 
+// A large picture's decoded pixels are given back in the time between frames
+// once uploaded, and the picture draws as it was.
+TEST_P(GlWindowFrames, ALargePicturesPixelsGoBackBetweenFrames)
+{
+    constexpr int w = 500, h = 600;
+    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(w) * h);
+    std::uint32_t seed = 11;
+    for (std::uint32_t& p : pixels) {
+        seed = seed * 1103515245u + 12345u;
+        p = (seed & 0xFFFFFF00u) | 0xFFu;
+    }
+    const std::vector<std::uint32_t> own = pixels;
+    kite::RefPtr<kite::Texture> picture = renderer->adoptTexture(w, h, std::move(pixels));
+    ASSERT_TRUE(picture);
+    EXPECT_TRUE(renderer->finishOneLeftOver());
+    EXPECT_FALSE(renderer->finishOneLeftOver());
+    renderer->setTarget(nullptr);
+    renderer->clear({0, 0, 0, 255});
+    renderer->drawTexture(picture.get(), kite::Rect(0, 0, w, h), kite::AffineTransform{w, 0, 0, h, 0, 0},
+                          {255, 255, 255, 255});
+    std::vector<std::uint32_t> frame;
+    int fw = 0, fh = 0;
+    ASSERT_TRUE(renderer->readPixels(frame, fw, fh));
+    ASSERT_GE(fw, w);
+    ASSERT_GE(fh, h);
+    std::size_t wrong = 0;
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            wrong += frame[static_cast<std::size_t>(y) * fw + x] != own[static_cast<std::size_t>(y) * w + x];
+        }
+    }
+    EXPECT_EQ(wrong, 0u);
+}
+
 INSTANTIATE_TEST_SUITE_P(Presenting, GlWindowFrames,
                          ::testing::Values(Presenting::ByCopies, Presenting::BySwaps),
                          [](const auto& tested) {

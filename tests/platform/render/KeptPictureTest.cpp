@@ -155,9 +155,9 @@ INSTANTIATE_TEST_SUITE_P(
         KeptCase{"MadeBetweenFrames",
                  [](kite::Renderer& r, kite::Texture* p) {
                      auto& sdl = dynamic_cast<kite::SdlRenderer&>(r);
-                     sdl.makeOneKeptTexture();
+                     sdl.finishOneLeftOver();
                      EXPECT_NE(static_cast<kite::SdlTexture*>(p)->get(), nullptr);
-                     EXPECT_FALSE(sdl.makeOneKeptTexture());
+                     EXPECT_FALSE(sdl.finishOneLeftOver());
                      draw(r, p, 100, 50);
                  },
                  false}),
