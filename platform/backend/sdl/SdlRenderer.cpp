@@ -338,8 +338,9 @@ SDL_Texture* SdlRenderer::makeStatic(int width, int height, const std::uint32_t*
 {
     // GPU renderers hold ARGB: SDL would convert these pixels through a
     // whole-size copy on its slow path (a full-screen picture at start-up:
-    // twice the upload), so they are converted here, a band at a time. The
-    // software renderer draws RGBA surfaces as they are.
+    // twice the upload), so desktop GL converts them as it copies, or they
+    // are converted here, a band at a time. The software renderer draws RGBA
+    // surfaces as they are.
     const Uint32 format = kept ? SDL_PIXELFORMAT_RGBA8888 : SDL_PIXELFORMAT_ARGB8888;
     SDL_Texture* t = SDL_CreateTexture(renderer, format, SDL_TEXTUREACCESS_STATIC, width, height);
     if (!t) {
@@ -348,7 +349,7 @@ SDL_Texture* SdlRenderer::makeStatic(int width, int height, const std::uint32_t*
     }
     if (kept) {
         SDL_UpdateTexture(t, nullptr, rgba, width * 4);
-    } else {
+    } else if (!uploadRgba(t, width, height, rgba)) {
         const int rows = std::max(1, std::min(height, (256 << 10) / (width * 4)));
         std::vector<std::uint32_t> band(static_cast<std::size_t>(width) * rows);
         for (int y = 0; y < height; y += rows) {
@@ -363,6 +364,32 @@ SDL_Texture* SdlRenderer::makeStatic(int width, int height, const std::uint32_t*
     SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
     return t;
+}
+
+// Desktop GL reads 0xRRGGBBAA values as they are (GL_UNSIGNED_INT_8_8_8_8)
+// and converts them while it copies: a full-screen picture uploads in a
+// fourth of the time of converting it to ARGB first. False where that is not
+// to be had (GLES, a texture of another kind), to convert them here.
+bool SdlRenderer::uploadRgba(SDL_Texture* texture, int width, int height, const std::uint32_t* rgba)
+{
+    using TexSubImage = void(APIENTRY*)(GLenum, GLint, GLint, GLint, GLsizei, GLsizei, GLenum, GLenum, const void*);
+    using PixelStore = void(APIENTRY*)(GLenum, GLint);
+    using GetIntegerv = void(APIENTRY*)(GLenum, GLint*);
+    if (std::strcmp(getName(), "opengl") != 0) return false;
+    static const auto subImage = reinterpret_cast<TexSubImage>(SDL_GL_GetProcAddress("glTexSubImage2D"));
+    static const auto pixelStore = reinterpret_cast<PixelStore>(SDL_GL_GetProcAddress("glPixelStorei"));
+    static const auto getIntegerv = reinterpret_cast<GetIntegerv>(SDL_GL_GetProcAddress("glGetIntegerv"));
+    if (!subImage || !pixelStore || !getIntegerv) return false;
+    // What SDL queued is drawn with the textures as they were.
+    if (SDL_RenderFlush(renderer) != 0 || SDL_GL_BindTexture(texture, nullptr, nullptr) != 0) return false;
+    GLint bound = 0;
+    getIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+    if (bound != 0) {
+        pixelStore(GL_UNPACK_ROW_LENGTH, width);
+        subImage(GL_TEXTURE_2D, 0, 0, 0, width, height, GL_RGBA, GL_UNSIGNED_INT_8_8_8_8, rgba);
+    }
+    SDL_GL_UnbindTexture(texture);
+    return bound != 0;
 }
 
 RefPtr<Texture> SdlRenderer::createTexture(int width, int height, const std::uint32_t* rgba)

@@ -150,6 +150,7 @@ private:
     bool blits = false;
     void applyClip();
     SDL_Texture* makeStatic(int width, int height, const std::uint32_t* rgba);
+    bool uploadRgba(SDL_Texture* texture, int width, int height, const std::uint32_t* rgba);
     // A picture's SDL texture, made from its kept pixels when it has none yet.
     SDL_Texture* textureOf(SdlTexture& texture);
     // The straight copy of kept pixels to the output; false when the drawing

@@ -356,7 +356,8 @@ TEST_P(GlWindowFrames, PicturesDrawnPixelForPixelShowTheirPixels)
 }
 
 // A large picture's decoded pixels are given back in the time between frames
-// once uploaded, and the picture draws as it was.
+// once uploaded (by GL itself, from the picture's own pixel values), and the
+// picture draws as it was, as do the others.
 TEST_P(GlWindowFrames, ALargePicturesPixelsGoBackBetweenFrames)
 {
     constexpr int w = 500, h = 600;
@@ -367,14 +368,21 @@ TEST_P(GlWindowFrames, ALargePicturesPixelsGoBackBetweenFrames)
         p = (seed & 0xFFFFFF00u) | 0xFFu;
     }
     const std::vector<std::uint32_t> own = pixels;
+    // A small picture drawn before the upload and after it (GL's binding of
+    // textures is shared with SDL's drawing).
+    const std::vector<std::uint32_t> red(16 * 16, kite::rgbaPixel(255, 0, 0, 255));
+    kite::RefPtr<kite::Texture> small = renderer->createTexture(16, 16, red.data());
+    renderer->setTarget(nullptr);
+    renderer->clear({0, 0, 0, 255});
+    const kite::Color4B plain(255, 255, 255, 255);
+    renderer->drawTexture(small.get(), kite::Rect(0, 0, 16, 16), kite::AffineTransform{16, 0, 0, 16, 0, h + 20}, plain);
     kite::RefPtr<kite::Texture> picture = renderer->adoptTexture(w, h, std::move(pixels));
     ASSERT_TRUE(picture);
     EXPECT_TRUE(renderer->finishOneLeftOver());
     EXPECT_FALSE(renderer->finishOneLeftOver());
-    renderer->setTarget(nullptr);
-    renderer->clear({0, 0, 0, 255});
-    renderer->drawTexture(picture.get(), kite::Rect(0, 0, w, h), kite::AffineTransform{w, 0, 0, h, 0, 0},
-                          {255, 255, 255, 255});
+    renderer->drawTexture(small.get(), kite::Rect(0, 0, 16, 16), kite::AffineTransform{16, 0, 0, 16, 40, h + 20},
+                          plain);
+    renderer->drawTexture(picture.get(), kite::Rect(0, 0, w, h), kite::AffineTransform{w, 0, 0, h, 0, 0}, plain);
     std::vector<std::uint32_t> frame;
     int fw = 0, fh = 0;
     ASSERT_TRUE(renderer->readPixels(frame, fw, fh));
@@ -387,6 +395,9 @@ TEST_P(GlWindowFrames, ALargePicturesPixelsGoBackBetweenFrames)
         }
     }
     EXPECT_EQ(wrong, 0u);
+    for (const int x : {8, 48}) {
+        EXPECT_EQ(frame[static_cast<std::size_t>(h + 28) * fw + x] >> 8, 0xFF0000u) << "the small picture at " << x;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Presenting, GlWindowFrames,
