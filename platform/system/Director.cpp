@@ -303,8 +303,8 @@ bool Director::needsDrawing()
 
 // Where the renderer allows it, a frame is composed of layers: when the same
 // node changed first in two frames running (the turning wheel), everything
-// drawn before it is drawn once into an opaque picture of the whole frame,
-// and each frame copies that (without blending) and draws the rest over it.
+// drawn before it is drawn once into an opaque picture, and each frame
+// copies that (without blending) and draws the rest over it.
 // Where the output keeps its last frame (a software renderer, GL presenting
 // by copies, a canvas that keeps its drawing), only the region where the
 // rest changed is drawn and presented, and the picture holds only the part
@@ -362,10 +362,8 @@ void Director::drawScene()
             }
             if (any) {
                 region = wholePixels(region, output);
-                if (region.size.width > 0 && region.size.height > 0 && !holds(layerArea, region)) {
-                    growLayer(*renderer, region, stamp);
-                }
                 if (region.size.width > 0 && region.size.height > 0) {
+                    if (!holds(layerArea, region)) growLayer(*renderer, region, stamp);
                     if (layer) {
                         drawOver(*renderer, &region);
                     } else {

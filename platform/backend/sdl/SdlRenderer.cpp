@@ -17,20 +17,25 @@
 
 namespace kite {
 
-// The GL calls on target textures' framebuffers. SDL's GL renderers draw
-// into a target through one framebuffer per target size and leave the last
-// texture drawn into attached to it; GL keeps an attached texture's storage
-// after the texture is deleted, so a target that goes would stay in memory
-// until another of its size is drawn into (a full-screen layer: 12 MB).
-// Targets are detached as they go, and a copy straight from a target's
-// framebuffer first makes sure that target is the one attached.
-struct SdlGlFramebuffers {
+// The GL calls the renderer makes beside SDL's: uploads (see uploadRgba)
+// and target textures' framebuffers. SDL's GL renderers draw into a target
+// through one framebuffer per target size and leave the last texture drawn
+// into attached to it; GL keeps an attached texture's storage after the
+// texture is deleted, so a target that goes would stay in memory until
+// another of its size is drawn into (a full-screen layer: 12 MB). Targets
+// are detached as they go, and a copy straight from a target's framebuffer
+// first makes sure that target is the one attached.
+struct SdlGlCalls {
     using GetIntegerv = void(APIENTRY*)(GLenum, GLint*);
     using IsEnabled = GLboolean(APIENTRY*)(GLenum);
     using Capability = void(APIENTRY*)(GLenum);
     using GetAttachment = void(APIENTRY*)(GLenum, GLenum, GLenum, GLint*);
     using AttachTexture = void(APIENTRY*)(GLenum, GLenum, GLenum, GLuint, GLint);
+    using TexSubImage = void(APIENTRY*)(GLenum, GLint, GLint, GLint, GLsizei, GLsizei, GLenum, GLenum, const void*);
+    using PixelStore = void(APIENTRY*)(GLenum, GLint);
     SDL_Renderer* renderer = nullptr;
+    // Desktop GL (not GL ES), which reads packed 0xRRGGBBAA pixels.
+    bool desktop = false;
     GetIntegerv getIntegerv = nullptr;
     IsEnabled isEnabled = nullptr;
     Capability enable = nullptr, disable = nullptr;
@@ -38,6 +43,8 @@ struct SdlGlFramebuffers {
     GetAttachment getAttachment = nullptr;
     AttachTexture attachTexture = nullptr;
     PFNGLBLITFRAMEBUFFERPROC blitFramebuffer = nullptr;  // null on GL ES 2
+    TexSubImage texSubImage = nullptr;
+    PixelStore pixelStore = nullptr;
 
     bool load()
     {
@@ -46,6 +53,8 @@ struct SdlGlFramebuffers {
             return function != nullptr;
         };
         get(blitFramebuffer, "glBlitFramebuffer");
+        get(texSubImage, "glTexSubImage2D");
+        get(pixelStore, "glPixelStorei");
         return get(getIntegerv, "glGetIntegerv") && get(isEnabled, "glIsEnabled") && get(enable, "glEnable") &&
                get(disable, "glDisable") && get(bindFramebuffer, "glBindFramebuffer") &&
                get(getAttachment, "glGetFramebufferAttachmentParameteriv") &&
@@ -156,7 +165,7 @@ SdlTexture::~SdlTexture()
     }
 }
 
-void SdlTexture::setFramebuffer(std::shared_ptr<SdlGlFramebuffers> calls, unsigned int glFramebuffer,
+void SdlTexture::setFramebuffer(std::shared_ptr<SdlGlCalls> calls, unsigned int glFramebuffer,
                                 unsigned int name)
 {
     gl = std::move(calls);
@@ -204,8 +213,9 @@ SdlRenderer::SdlRenderer(SDL_Renderer* r, SDL_Surface* s)
     const bool known = SDL_GetRendererInfo(renderer, &info) == 0;
     kept = known && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
     if (known && (std::strcmp(info.name, "opengl") == 0 || std::strcmp(info.name, "opengles2") == 0)) {
-        gl = std::make_shared<SdlGlFramebuffers>();
+        gl = std::make_shared<SdlGlCalls>();
         gl->renderer = renderer;
+        gl->desktop = std::strcmp(info.name, "opengl") == 0;
         if (!gl->load()) gl.reset();
     }
 }
@@ -372,21 +382,14 @@ SDL_Texture* SdlRenderer::makeStatic(int width, int height, const std::uint32_t*
 // to be had (GLES, a texture of another kind), to convert them here.
 bool SdlRenderer::uploadRgba(SDL_Texture* texture, int width, int height, const std::uint32_t* rgba)
 {
-    using TexSubImage = void(APIENTRY*)(GLenum, GLint, GLint, GLint, GLsizei, GLsizei, GLenum, GLenum, const void*);
-    using PixelStore = void(APIENTRY*)(GLenum, GLint);
-    using GetIntegerv = void(APIENTRY*)(GLenum, GLint*);
-    if (std::strcmp(getName(), "opengl") != 0) return false;
-    static const auto subImage = reinterpret_cast<TexSubImage>(SDL_GL_GetProcAddress("glTexSubImage2D"));
-    static const auto pixelStore = reinterpret_cast<PixelStore>(SDL_GL_GetProcAddress("glPixelStorei"));
-    static const auto getIntegerv = reinterpret_cast<GetIntegerv>(SDL_GL_GetProcAddress("glGetIntegerv"));
-    if (!subImage || !pixelStore || !getIntegerv) return false;
+    if (!gl || !gl->desktop || !gl->texSubImage || !gl->pixelStore) return false;
     // What SDL queued is drawn with the textures as they were.
     if (SDL_RenderFlush(renderer) != 0 || SDL_GL_BindTexture(texture, nullptr, nullptr) != 0) return false;
     GLint bound = 0;
-    getIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+    gl->getIntegerv(GL_TEXTURE_BINDING_2D, &bound);
     if (bound != 0) {
-        pixelStore(GL_UNPACK_ROW_LENGTH, width);
-        subImage(GL_TEXTURE_2D, 0, 0, 0, width, height, GL_RGBA, GL_UNSIGNED_INT_8_8_8_8, rgba);
+        gl->pixelStore(GL_UNPACK_ROW_LENGTH, width);
+        gl->texSubImage(GL_TEXTURE_2D, 0, 0, 0, width, height, GL_RGBA, GL_UNSIGNED_INT_8_8_8_8, rgba);
     }
     SDL_GL_UnbindTexture(texture);
     return bound != 0;
@@ -854,10 +857,10 @@ void SdlRenderer::drawOpaque(Texture* texture, const Rect& pixels, const Vec2& a
     SDL_SetTextureBlendMode(sdl->get(), SDL_BLENDMODE_NONE);
     SDL_SetTextureColorMod(sdl->get(), 255, 255, 255);
     SDL_SetTextureAlphaMod(sdl->get(), 255);
-    // Pixel for pixel: filtering would only cost.
-    SDL_SetTextureScaleMode(sdl->get(), SDL_ScaleModeNearest);
+    // Pixel for pixel: filtering would only cost. (Each drawing of a
+    // texture chooses its filter, see drawTexture.)
+    useScaleMode(sdl->get(), SDL_ScaleModeNearest);
     SDL_RenderCopy(renderer, sdl->get(), &from, &r);
-    SDL_SetTextureScaleMode(sdl->get(), SDL_ScaleModeLinear);
     SDL_SetTextureBlendMode(sdl->get(), sdl->isPremultiplied() ? premultipliedBlend : SDL_BLENDMODE_BLEND);
 }
 
@@ -871,7 +874,7 @@ bool SdlRenderer::blitOpaque(SdlTexture& texture, int atX, int atY, int x0, int 
     x1 = std::min(x1, w);
     y1 = std::min(y1, h);
     if (x1 <= x0 || y1 <= y0) return true;
-    const SdlGlFramebuffers& calls = *gl;
+    const SdlGlCalls& calls = *gl;
     // What SDL queued goes first; SDL's state is put back after.
     SDL_RenderFlush(renderer);
     GLint read = 0;

@@ -13,7 +13,7 @@ namespace kite {
 // A texture of an SdlRenderer. It may outlive its renderer (a cache emptied
 // late): then it only forgets the SDL texture, which went with the renderer.
 struct SdlTexturePage;
-struct SdlGlFramebuffers;
+struct SdlGlCalls;
 
 class SdlTexture : public Texture {
 public:
@@ -42,7 +42,7 @@ public:
     // For a GL target texture: the framebuffer SDL draws into it through and
     // its GL name (noted when it first becomes the target), for copies
     // straight from it and for letting its storage go with it.
-    void setFramebuffer(std::shared_ptr<SdlGlFramebuffers> calls, unsigned int glFramebuffer, unsigned int name);
+    void setFramebuffer(std::shared_ptr<SdlGlCalls> calls, unsigned int glFramebuffer, unsigned int name);
     [[nodiscard]] unsigned int getFramebuffer() const { return framebuffer; }
     [[nodiscard]] unsigned int getGlName() const { return glName; }
 
@@ -68,7 +68,7 @@ private:
     std::shared_ptr<bool> rendererAlive;
     bool premultiplied;
     bool opaque = false;
-    std::shared_ptr<SdlGlFramebuffers> gl;
+    std::shared_ptr<SdlGlCalls> gl;
     unsigned int framebuffer = 0;
     unsigned int glName = 0;
 };
@@ -144,8 +144,8 @@ private:
     // blit (on llvmpipe less than half the cost of drawing the texture).
     // False when it cannot, to draw the texture instead.
     bool blitOpaque(SdlTexture& texture, int atX, int atY, int x0, int y0, int x1, int y1);
-    // The GL calls on target textures' framebuffers (GL renderers only).
-    std::shared_ptr<SdlGlFramebuffers> gl;
+    // The GL calls made beside SDL's (GL renderers only).
+    std::shared_ptr<SdlGlCalls> gl;
     // Whether drawOpaque copies by framebuffer blits (see blitOpaque).
     bool blits = false;
     void applyClip();

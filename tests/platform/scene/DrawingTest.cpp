@@ -135,15 +135,22 @@ TEST(TextureReduction, LargePicturesAreHalvedOnlyWhenShownAtHalfSizeOrLess)
     }
 }
 
+// A picture of `w` x `h` pixels, rows top first.
+kite::Image imageOf(int w, int h, std::vector<std::uint32_t> pixels)
+{
+    kite::Image image;
+    image.width = w;
+    image.height = h;
+    image.pixels = std::move(pixels);
+    return image;
+}
+
 TEST(TextureReduction, AveragesBlocksWeightedByAlpha)
 {
     // 3 x 2: a red and a transparent green pixel, then an odd column.
-    kite::Image image;
-    image.width = 3;
-    image.height = 2;
-    image.pixels = {kite::rgbaPixel(255, 0, 0, 255), kite::rgbaPixel(0, 255, 0, 0),
-                    kite::rgbaPixel(0, 0, 255, 255), kite::rgbaPixel(255, 0, 0, 255),
-                    kite::rgbaPixel(0, 255, 0, 0),   kite::rgbaPixel(0, 0, 255, 255)};
+    const kite::Image image = imageOf(3, 2, {kite::rgbaPixel(255, 0, 0, 255), kite::rgbaPixel(0, 255, 0, 0),
+                                             kite::rgbaPixel(0, 0, 255, 255), kite::rgbaPixel(255, 0, 0, 255),
+                                             kite::rgbaPixel(0, 255, 0, 0),   kite::rgbaPixel(0, 0, 255, 255)});
     const kite::Image half = kite::TextureCache::reduce(image, 2);
     ASSERT_EQ(half.width, 2);
     ASSERT_EQ(half.height, 1);
@@ -157,13 +164,10 @@ TEST(TextureReduction, OpaqueBlocksRoundAsTheWeightedRuleDoes)
     // 4 x 2, opaque: the left block's reds 0 + 1 + 2 + 3 (weighted rule:
     // (255 * 6 + 510) / 1020 = 2), the right one's greens 255 three times
     // and 254; then the same with one pixel a little transparent.
-    kite::Image image;
-    image.width = 4;
-    image.height = 2;
-    image.pixels = {kite::rgbaPixel(0, 9, 0, 255),   kite::rgbaPixel(1, 9, 0, 255),
-                    kite::rgbaPixel(0, 255, 7, 255), kite::rgbaPixel(0, 255, 7, 255),
-                    kite::rgbaPixel(2, 9, 0, 255),   kite::rgbaPixel(3, 9, 0, 255),
-                    kite::rgbaPixel(0, 255, 7, 255), kite::rgbaPixel(0, 254, 8, 255)};
+    kite::Image image = imageOf(4, 2, {kite::rgbaPixel(0, 9, 0, 255),   kite::rgbaPixel(1, 9, 0, 255),
+                                       kite::rgbaPixel(0, 255, 7, 255), kite::rgbaPixel(0, 255, 7, 255),
+                                       kite::rgbaPixel(2, 9, 0, 255),   kite::rgbaPixel(3, 9, 0, 255),
+                                       kite::rgbaPixel(0, 255, 7, 255), kite::rgbaPixel(0, 254, 8, 255)});
     kite::Image half = kite::TextureCache::reduce(image, 2);
     ASSERT_EQ(half.pixels.size(), 2u);
     EXPECT_EQ(kite::pixelColor(half.pixels[0]), Color4B(2, 9, 0, 255));
