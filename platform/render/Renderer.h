@@ -120,6 +120,10 @@ public:
                     AffineTransform{pixels.size.width, 0, 0, pixels.size.height, pixels.getMinX(), pixels.getMinY()},
                     Color4B(255, 255, 255, 255));
     }
+    // Whether a texture drawn larger than its pixels is filtered smoothly
+    // (bilinear) and at no more cost than drawing it 1:1, as a GPU does: then
+    // a soft picture may be held with fewer pixels (TextureCache).
+    [[nodiscard]] virtual bool magnifiesSmoothly() const { return false; }
     // Whether the output still holds the last presented frame when the next
     // one is drawn (a software window surface): then a frame needs to draw
     // and present only what changed.

@@ -89,16 +89,10 @@ std::uint32_t averageWeighted(const Image& image, int ox, int oy, int factor)
     return rgbaPixel(channel(r), channel(g), channel(b), static_cast<std::uint8_t>((a + n / 2) / n));
 }
 
-}  // namespace
-
-Image TextureCache::reduce(const Image& image, int factor)
+// Rows [from, to) of `out`, `image` reduced by `factor` (out sized already).
+void reduceRows(const Image& image, int factor, Image& out, int from, int to)
 {
-    if (factor <= 1) return image;
-    Image out;
-    out.width = (image.width + factor - 1) / factor;
-    out.height = (image.height + factor - 1) / factor;
-    out.pixels.resize(static_cast<std::size_t>(out.width) * out.height);
-    for (int oy = 0; oy < out.height; ++oy) {
+    for (int oy = from; oy < to; ++oy) {
         std::uint32_t* row = out.pixels.data() + static_cast<std::size_t>(oy) * out.width;
         int ox = 0;
         // A whole opaque block of a halving (all of a photo) weighs every
@@ -116,7 +110,137 @@ Image TextureCache::reduce(const Image& image, int factor)
         }
         for (; ox < out.width; ++ox) row[ox] = averageWeighted(image, ox, oy, factor);
     }
+}
+
+Image reducedSize(const Image& image, int factor)
+{
+    Image out;
+    out.width = (image.width + factor - 1) / factor;
+    out.height = (image.height + factor - 1) / factor;
+    out.pixels.resize(static_cast<std::size_t>(out.width) * out.height);
     return out;
+}
+
+// How far, in levels of 255, a soft picture drawn from its reduced pixels
+// may stray from its own: 2%, less than the eye tells apart in a soft
+// gradient.
+constexpr int softTolerance = 5;
+
+// Where a GPU samples a picture held with `held` pixels across and drawn
+// `size` pixels across: for each pixel, the two texels around the pixel's
+// centre and the second one's weight in 1/256 (bilinear, clamped at the
+// edges).
+struct Tap {
+    int first = 0, second = 0, weight = 0;
+};
+
+std::vector<Tap> tapsFor(int size, int held)
+{
+    std::vector<Tap> taps(static_cast<std::size_t>(size));
+    for (int x = 0; x < size; ++x) {
+        const double at = (x + 0.5) * held / size - 0.5;
+        Tap& tap = taps[static_cast<std::size_t>(x)];
+        if (at <= 0) continue;
+        tap.first = std::min(static_cast<int>(at), held - 1);
+        tap.second = std::min(tap.first + 1, held - 1);
+        tap.weight = static_cast<int>((at - tap.first) * 256 + 0.5);
+    }
+    return taps;
+}
+
+// Whether `image` reduced by `factor`, drawn magnified back to its size as a
+// GPU filters it (straight alpha, then blended), gives every pixel over any
+// backdrop within softTolerance. The reduced rows are made as the check
+// first needs them, so a sharp picture is given up on at its first sharp
+// edge; `reduced` is whole when the check passes.
+bool reproducedBy(const Image& image, int factor, Image& reduced)
+{
+    reduced = reducedSize(image, factor);
+    const std::vector<Tap> columns = tapsFor(image.width, reduced.width);
+    const std::vector<Tap> rows = tapsFor(image.height, reduced.height);
+    const auto width = static_cast<std::size_t>(image.width);
+    // A reduced row filtered across, for each pixel of the picture's width:
+    // its four channels (0-255), the two rows the pixels lie between kept.
+    std::vector<float> across[2] = {std::vector<float>(width * 4), std::vector<float>(width * 4)};
+    int acrossRow[2] = {-1, -1};
+    int rowsMade = 0;
+    auto filteredAcross = [&](int row) -> const float* {
+        for (int k = 0; k < 2; ++k) {
+            if (acrossRow[k] == row) return across[k].data();
+        }
+        if (row >= rowsMade) {
+            reduceRows(image, factor, reduced, rowsMade, row + 1);
+            rowsMade = row + 1;
+        }
+        // The older of the two goes.
+        const int slot = acrossRow[0] < acrossRow[1] ? 0 : 1;
+        acrossRow[slot] = row;
+        float* out = across[slot].data();
+        const std::uint32_t* texels = reduced.pixels.data() + static_cast<std::size_t>(row) * reduced.width;
+        for (std::size_t x = 0; x < width; ++x, out += 4) {
+            const Tap& tap = columns[x];
+            const std::uint32_t a = texels[tap.first], b = texels[tap.second];
+            const float weight = static_cast<float>(tap.weight) / 256.0f;
+            for (int k = 0; k < 4; ++k) {
+                const int shift = 24 - 8 * k;
+                const auto first = static_cast<float>((a >> shift) & 0xFFu);
+                const auto second = static_cast<float>((b >> shift) & 0xFFu);
+                out[k] = first + (second - first) * weight;
+            }
+        }
+        return across[slot].data();
+    };
+    constexpr float tolerance = softTolerance;
+    for (int y = 0; y < image.height; ++y) {
+        const Tap& down = rows[static_cast<std::size_t>(y)];
+        const float* upper = filteredAcross(down.first);
+        const float* lower = filteredAcross(down.second);
+        const float weight = static_cast<float>(down.weight) / 256.0f;
+        const std::uint32_t* own = image.pixels.data() + static_cast<std::size_t>(y) * width;
+        for (std::size_t x = 0; x < width; ++x, upper += 4, lower += 4) {
+            const float alpha = upper[3] + (lower[3] - upper[3]) * weight;
+            const std::uint32_t mine = own[x];
+            const auto mineAlpha = static_cast<float>(mine & 0xFFu);
+            if (alpha == 0 && mineAlpha == 0) continue;
+            // Over a backdrop d a pixel shows colour x alpha + d x (1 - alpha):
+            // the difference is largest over black or over white.
+            const float alphaDifference = alpha - mineAlpha;
+            for (int k = 0; k < 3; ++k) {
+                const float channel = upper[k] + (lower[k] - upper[k]) * weight;
+                const auto mineChannel = static_cast<float>((mine >> (24 - 8 * k)) & 0xFFu);
+                const float colour = (channel * alpha - mineChannel * mineAlpha) / 255.0f;
+                if (std::abs(colour) > tolerance || std::abs(colour - alphaDifference) > tolerance) return false;
+            }
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+Image TextureCache::reduce(const Image& image, int factor)
+{
+    if (factor <= 1) return image;
+    Image out = reducedSize(image, factor);
+    reduceRows(image, factor, out, 0, out.height);
+    return out;
+}
+
+int TextureCache::softReduction(const Image& image, Image* reduced)
+{
+    if (std::max(image.width, image.height) < smallestReduced ||
+        image.pixels.size() != static_cast<std::size_t>(image.width) * image.height) {
+        return 1;
+    }
+    // A picture that does not survive halving does not survive quartering.
+    int soft = 1;
+    for (int factor = 2; factor <= softestReduction; factor *= 2) {
+        Image held;
+        if (!reproducedBy(image, factor, held)) break;
+        soft = factor;
+        if (reduced) *reduced = std::move(held);
+    }
+    return soft;
 }
 
 bool TextureCache::readFile(const std::string& file, std::vector<std::uint8_t>& bytes, std::string& why)
@@ -145,7 +269,7 @@ bool TextureCache::decode(const std::string& file, Image& image, std::string& wh
     return true;
 }
 
-bool TextureCache::decodeForDrawing(const std::string& file, Prepared& out, std::string& why) const
+bool TextureCache::decodeForDrawing(const std::string& file, int softness, Prepared& out, std::string& why) const
 {
     std::vector<std::uint8_t> bytes;
     if (!readFile(file, bytes, why)) return false;
@@ -156,12 +280,13 @@ bool TextureCache::decodeForDrawing(const std::string& file, Prepared& out, std:
     if (decoded && reduction > 1) {
         // Reduced ahead as the last start drew it: kept when this window
         // wants the same, else decoded again whole.
-        if (reduction == reductionFor(fullWidth, fullHeight, pixelScale)) {
+        if (reduction == std::max(reductionFor(fullWidth, fullHeight, pixelScale), softness)) {
             out.held = std::move(image);
             out.width = fullWidth;
             out.height = fullHeight;
             out.scale = pixelScale;
             out.reduction = reduction;
+            out.softness = softness;
             return true;
         }
         decoded = decoder->decode(bytes, image);
@@ -170,21 +295,106 @@ bool TextureCache::decodeForDrawing(const std::string& file, Prepared& out, std:
         why = "is not a picture";
         return false;
     }
-    out = hold(std::move(image), pixelScale);
+    out = hold(std::move(image), pixelScale, softness);
     return true;
 }
 
-TextureCache::Prepared TextureCache::hold(Image image, float scale)
+TextureCache::Prepared TextureCache::hold(Image image, float scale, int softness)
 {
     Prepared out;
     out.width = image.width;
     out.height = image.height;
     out.scale = scale;
-    out.reduction = reductionFor(image.width, image.height, scale);
+    out.softness = std::max(softness, 1);
+    out.reduction = std::max(reductionFor(image.width, image.height, scale), out.softness);
     // Kept at full size, the decoded pixels are moved, not copied: a copy of
     // a full-screen picture costs milliseconds of the start.
     out.held = out.reduction > 1 ? reduce(image, out.reduction) : std::move(image);
     return out;
+}
+
+bool TextureCache::smoothRenderer()
+{
+    Platform* platform = Platform::get();
+    Renderer* renderer = platform ? platform->getRenderer() : nullptr;
+    return renderer && renderer->magnifiesSmoothly();
+}
+
+int TextureCache::knownSoftness(const std::string& file) const
+{
+    if (!smoothRenderer()) return 1;
+    auto it = softnessOf.find(file);
+    return it == softnessOf.end() ? 1 : it->second;
+}
+
+void TextureCache::measureSoftness(const std::string& file, const Texture& texture)
+{
+#ifdef __EMSCRIPTEN__
+    // No threads to measure on in the browser build: pictures stay whole.
+    (void)file;
+    (void)texture;
+    return;
+#endif
+    if (!smoothRenderer() || softnessOf.count(file) || softening.count(file) ||
+        std::max(texture.getWidth(), texture.getHeight()) < smallestReduced) {
+        return;
+    }
+    softening[file] = Softening{};
+    hookEachFrame();
+}
+
+void TextureCache::softenOne()
+{
+    for (auto it = softening.begin(); it != softening.end(); ++it) {
+        Softening& job = it->second;
+        if (!job.task.valid()) continue;
+        // One picture at a time.
+        if (job.task.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return;
+        const std::string file = it->first;
+        std::pair<int, Image> measured{0, Image{}};
+        try {
+            measured = job.task.get();
+        } catch (const std::exception&) {
+            measured.first = 0;
+        }
+        softening.erase(it);
+        const int factor = measured.first;
+        if (factor <= 0) return;  // not measured: tried again when next made
+        softnessOf[file] = factor;
+        auto entry = textures.find(file);
+        if (factor <= 1 || entry == textures.end() || entry->second.reduction >= factor) return;
+        const Image& reduced = measured.second;
+        Renderer* renderer = Platform::get() ? Platform::get()->getRenderer() : nullptr;
+        if (renderer &&
+            renderer->replacePixels(entry->second.texture, reduced.width, reduced.height, reduced.pixels.data())) {
+            entry->second.reduction = factor;
+            entry->second.softness = factor;
+        }
+        return;
+    }
+    // None while pictures are being decoded ahead for a view about to open.
+    if (softening.empty() || !preloading.empty()) return;
+    const std::string file = softening.begin()->first;
+    std::vector<std::uint8_t> bytes;
+    std::string why;
+    if (!readFile(file, bytes, why)) {
+        softening.erase(file);
+        return;
+    }
+    ImageDecoder* decoder = ImageDecoder::getInstance();
+    try {
+        softening.begin()->second.task =
+            std::async(std::launch::async, [decoder, bytes = std::move(bytes)]() -> std::pair<int, Image> {
+                Image image, reduced;
+                if (!decoder->decode(bytes, image) || image.width <= 0 || image.height <= 0) return {0, Image{}};
+                const int factor = softReduction(image, &reduced);
+                return {factor, std::move(reduced)};
+            });
+    } catch (const std::system_error&) {
+        // No thread to be had: the picture stays whole.
+        softnessOf[file] = 1;
+        softening.erase(file);
+    }
 }
 
 void TextureCache::preload(const std::vector<std::string>& files)
@@ -212,23 +422,22 @@ void TextureCache::preload(const std::vector<std::string>& files)
         bytes.push_back(std::move(data));
     }
     if (bytes.empty()) return;
-    if (!madeEachFrame) {
-        // Decoded pictures become textures one a frame (a big one takes a
-        // software GL some milliseconds), while the view before shows.
-        madeEachFrame = true;
-        Director::getInstance()->addEndOfFrameHook([] { TextureCache::getInstance()->makeOnePreloaded(); });
-    }
+    // Decoded pictures become textures one a frame (a big one takes a
+    // software GL some milliseconds), while the view before shows.
+    hookEachFrame();
     batch->pictures.resize(bytes.size());
     batch->ready.assign(bytes.size(), 0);
     ImageDecoder* decoder = ImageDecoder::getInstance();
     const float scale = pixelScale;
+    std::vector<int> softness;
+    for (const std::string& file : queued) softness.push_back(knownSoftness(file));
     try {
         batch->task = std::async(
-            std::launch::async, [pictures = batch.get(), decoder, scale, bytes = std::move(bytes)] {
+            std::launch::async, [pictures = batch.get(), decoder, scale, softness, bytes = std::move(bytes)] {
                 for (std::size_t i = 0; i < bytes.size(); ++i) {
                     Image image;
                     if (!decoder->decode(bytes[i], image) || image.width <= 0 || image.height <= 0) continue;
-                    pictures->pictures[i] = hold(std::move(image), scale);
+                    pictures->pictures[i] = hold(std::move(image), scale, softness[i]);
                     pictures->ready[i] = 1;
                 }
             });
@@ -236,6 +445,19 @@ void TextureCache::preload(const std::vector<std::string>& files)
         // No thread to be had: the pictures are decoded when loaded.
         for (const std::string& file : queued) preloading.erase(file);
     }
+#endif
+}
+
+void TextureCache::hookEachFrame()
+{
+#ifndef __EMSCRIPTEN__
+    if (madeEachFrame) return;
+    madeEachFrame = true;
+    Director::getInstance()->addEndOfFrameHook([] {
+        TextureCache* cache = TextureCache::getInstance();
+        cache->makeOnePreloaded();
+        cache->softenOne();
+    });
 #endif
 }
 
@@ -247,7 +469,10 @@ bool TextureCache::takePreloaded(const std::string& file, Prepared& out)
     const std::size_t index = it->second.second;
     preloading.erase(it);
     if (batch->task.valid()) batch->task.wait();
-    if (!batch->ready[index] || batch->pictures[index].scale != pixelScale) return false;
+    if (!batch->ready[index] || batch->pictures[index].scale != pixelScale ||
+        batch->pictures[index].softness != knownSoftness(file)) {
+        return false;
+    }
     out = std::move(batch->pictures[index]);
     return true;
 }
@@ -292,7 +517,7 @@ RefPtr<Texture> TextureCache::make(const std::string& file)
     Prepared picture;
     if (!takePreloaded(file, picture)) {
         std::string why;
-        if (!decodeForDrawing(file, picture, why)) return fail(why);
+        if (!decodeForDrawing(file, knownSoftness(file), picture, why)) return fail(why);
     }
     RefPtr<Texture> texture =
         picture.held.pixels.size() == static_cast<std::size_t>(picture.held.width) * picture.held.height
@@ -300,7 +525,8 @@ RefPtr<Texture> TextureCache::make(const std::string& file)
             : nullptr;
     if (!texture) return fail("could not be made into a texture");
     texture->setLogicalSize(picture.width, picture.height);
-    textures[file] = Entry{texture, picture.reduction, sweeps};
+    textures[file] = Entry{texture, picture.reduction, picture.softness, sweeps};
+    measureSoftness(file, *texture);
     return texture;
 }
 
@@ -313,7 +539,8 @@ void TextureCache::matchPixelScale()
     Renderer* renderer = platform ? platform->getRenderer() : nullptr;
     if (!renderer) return;
     for (auto& [file, entry] : textures) {
-        const int wanted = reductionFor(entry.texture->getWidth(), entry.texture->getHeight(), scale);
+        const int wanted =
+            std::max(reductionFor(entry.texture->getWidth(), entry.texture->getHeight(), scale), entry.softness);
         if (wanted == entry.reduction) continue;
         Image image;
         std::string why;
@@ -364,6 +591,14 @@ int TextureCache::getReduction(const std::string& file) const
     return it == textures.end() ? 1 : it->second.reduction;
 }
 
+int TextureCache::getWindowReduction(const std::string& file) const
+{
+    auto it = textures.find(file);
+    if (it == textures.end()) return 1;
+    return std::min(it->second.reduction,
+                    reductionFor(it->second.texture->getWidth(), it->second.texture->getHeight(), pixelScale));
+}
+
 std::vector<std::string> TextureCache::getLoadedFiles() const
 {
     std::vector<std::string> files;
@@ -374,6 +609,12 @@ std::vector<std::string> TextureCache::getLoadedFiles() const
 
 void TextureCache::clear()
 {
+    // A measurement under way ends before what it measured goes.
+    for (auto& [file, job] : softening) {
+        if (job.task.valid()) job.task.wait();
+    }
+    softening.clear();
+    softnessOf.clear();
     preloading.clear();
     awaited.clear();
     textures.clear();

@@ -24,6 +24,13 @@ class Texture;
 // GL holds 60 frames a second then). Their size stays the picture's own.
 // When the window's scale crosses one half, they are loaded again.
 //
+// Where the renderer filters magnified pictures smoothly (a GPU), a soft
+// picture (a blurred shadow) is held with a half or a quarter of its pixels
+// in each direction when, drawn back at its size, it shows the same to
+// within a few levels of 255 (softReduction). A large picture is measured on
+// a thread of its own once it has been made, and held reduced from then on
+// (the window's first frame does not wait for it).
+//
 // A picture nothing holds any more (no sprite draws it) stays only while
 // the unused ones fit a small budget, the most recently used kept first:
 // the small pictures of a view that comes and goes open without decoding
@@ -63,9 +70,20 @@ public:
     // goes, a window half the design size; at smaller scales the picture
     // stays at half, so edges keep their sharpness).
     static constexpr int largestReduction = 2;
+    // The most a soft picture is reduced by.
+    static constexpr int softestReduction = 4;
+    // The largest factor (4 or 2) by which this picture, reduced and drawn
+    // magnified back to its size with bilinear filtering, still gives each
+    // of its pixels over any backdrop to within a few levels; 1 when none
+    // does (or it is small). `reduced`, when given, receives the picture
+    // reduced by that factor.
+    static int softReduction(const Image& image, Image* reduced = nullptr);
     // The factor the picture of this file is held reduced by (1 when whole
     // or not held).
     [[nodiscard]] int getReduction(const std::string& file) const;
+    // The part of getReduction due to the window's scale, which the next
+    // start may reduce the picture by ahead.
+    [[nodiscard]] int getWindowReduction(const std::string& file) const;
     // A picture reduced by `factor`, averaging each factor x factor block
     // weighted by alpha.
     static Image reduce(const Image& image, int factor);
@@ -78,13 +96,27 @@ private:
         Image held;
         int width = 0, height = 0;  // the picture's own size
         int reduction = 1;
-        float scale = 0;  // the window's scale it was reduced for
+        int softness = 1;  // its softReduction, where the renderer magnifies smoothly
+        float scale = 0;   // the window's scale it was reduced for
     };
-    static Prepared hold(Image image, float scale);
+    // Reduced for the window's scale, or by `softness` where that is more.
+    static Prepared hold(Image image, float scale, int softness);
+    // Whether the platform's renderer magnifies smoothly.
+    static bool smoothRenderer();
+    // The factor a picture may be held reduced by for its softness, as far as
+    // known (1 where not measured, or the renderer does not magnify smoothly).
+    [[nodiscard]] int knownSoftness(const std::string& file) const;
+    // Queues measuring a picture just made, where that may pay.
+    void measureSoftness(const std::string& file, const Texture& texture);
+    // Between frames: takes in one finished measurement (the texture then
+    // gets its reduced pixels), or starts the next one.
+    void softenOne();
+    // Runs makeOnePreloaded and softenOne at the end of every frame.
+    void hookEachFrame();
     static bool readFile(const std::string& file, std::vector<std::uint8_t>& bytes, std::string& why);
     // Decoded and reduced for the window's scale, or as the decoder had it
     // reduced already when that is the same.
-    bool decodeForDrawing(const std::string& file, Prepared& out, std::string& why) const;
+    bool decodeForDrawing(const std::string& file, int softness, Prepared& out, std::string& why) const;
     // load without taking the file off the preloaded ones.
     RefPtr<Texture> make(const std::string& file);
     // Makes the texture of one picture preload has decoded, if any.
@@ -96,18 +128,25 @@ private:
     struct Entry {
         RefPtr<Texture> texture;
         int reduction = 1;
+        int softness = 1;
         unsigned long lastUsed = 0;  // the sweep that last saw it in use
     };
     std::map<std::string, Entry> textures;
     std::set<std::string> failed;
     // Files preloaded and not loaded since: kept when nothing draws them.
     std::set<std::string> awaited;
-#ifndef __EMSCRIPTEN__
-    bool madeEachFrame = false;  // makeOnePreloaded runs at the end of every frame
-#endif
+    bool madeEachFrame = false;  // hookEachFrame has run
     // Pictures being decoded ahead, each batch by one task.
     struct Batch;
     std::map<std::string, std::pair<std::shared_ptr<Batch>, std::size_t>> preloading;
+    // Pictures waiting to be measured for softness, or being measured (the
+    // task gives the factor, 0 when it could not decode, and the picture
+    // reduced by it).
+    struct Softening {
+        std::future<std::pair<int, Image>> task;
+    };
+    std::map<std::string, Softening> softening;
+    std::map<std::string, int> softnessOf;  // measured since the cache was cleared
     float pixelScale = 0;  // the window's scale the textures were made for
     unsigned long sweeps = 0;
 };

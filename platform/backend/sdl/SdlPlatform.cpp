@@ -249,7 +249,7 @@ void SdlPlatform::firstFrameShown()
     // With the factor each was reduced by, so the next start reduces it
     // ahead too.
     std::vector<int> reductions;
-    for (const std::string& file : shown) reductions.push_back(cache->getReduction(file));
+    for (const std::string& file : shown) reductions.push_back(cache->getWindowReduction(file));
     if (shown == prefetched && reductions == prefetchedReductions) return;
     FileUtils* files = FileUtils::getInstance();
     if (!files->isWritablePathUsable()) return;

@@ -119,6 +119,9 @@ public:
     bool setTargetAt(Texture* target, const Vec2& origin) override;
     [[nodiscard]] Vec2 getTargetOrigin() const override { return targetOrigin; }
     // Copies keep the frame, except right after a swap (see present).
+    // GL filters magnified pictures on the GPU; SDL's software renderer
+    // stretches them pixel by pixel on the CPU.
+    [[nodiscard]] bool magnifiesSmoothly() const override { return !kept; }
     bool keepsFrame() const override { return kept || (copySubBuffer && !swappedLast); }
     // One opaque copy of the frame costs less than the pictures under a
     // turning wheel, in software and in GL (llvmpipe measured too).

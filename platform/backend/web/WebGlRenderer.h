@@ -87,6 +87,7 @@ public:
     {
         return {static_cast<float>(originX), static_cast<float>(originY)};
     }
+    [[nodiscard]] bool magnifiesSmoothly() const override { return true; }
     // The canvas keeps its drawing buffer between frames.
     bool keepsFrame() const override { return true; }
     void presentRegion(const Rect& pixels) override;

@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
@@ -19,6 +20,8 @@
 #include "backend/sdl/SdlBackend.h"
 #include "backend/sdl/SdlRenderer.h"
 #include "core/Log.h"
+#include "render/ImageDecoder.h"
+#include "store/FileUtils.h"
 #include "render/TextureCache.h"
 #include "support/DrawViewScene.h"
 #include "system/Director.h"
@@ -397,6 +400,60 @@ TEST_P(GlWindowFrames, ALargePicturesPixelsGoBackBetweenFrames)
     EXPECT_EQ(wrong, 0u);
     for (const int x : {8, 48}) {
         EXPECT_EQ(frame[static_cast<std::size_t>(h + 28) * fw + x] >> 8, 0xFF0000u) << "the small picture at " << x;
+    }
+}
+
+// A soft picture (the wheel's shadow) is measured between frames and then
+// held with a quarter of its pixels each way; drawn at its size it shows what
+// the whole picture shows, over black and over white.
+TEST_P(GlWindowFrames, ASoftPictureIsHeldReducedAndShowsAsItWasWhole)
+{
+    const std::string file = std::string(ROTASELECT_SOURCE_DIR) + "/images/default/wheel-long-shadow.png";
+    kite::TextureCache* cache = kite::TextureCache::getInstance();
+    kite::RefPtr<kite::Texture> held = cache->load(file);
+    ASSERT_TRUE(held);
+    // This window shows the design area at under half size.
+    EXPECT_EQ(cache->getReduction(file), 2);
+    for (int i = 0; i < 500 && cache->getReduction(file) == 2; ++i) {
+        frame();
+        SDL_Delay(5);
+    }
+    ASSERT_EQ(cache->getReduction(file), 4);
+    EXPECT_EQ(cache->getWindowReduction(file), 2);
+    EXPECT_EQ(held->getWidth(), 1500);
+    EXPECT_EQ(held->getPixelWidth(), 375);
+
+    kite::Image whole;
+    ASSERT_TRUE(kite::ImageDecoder::getInstance()->decode(kite::FileUtils::getInstance()->getData(file), whole));
+    kite::RefPtr<kite::Texture> reference = renderer->createTexture(whole.width, whole.height, whole.pixels.data());
+    ASSERT_TRUE(reference);
+    // A window's worth of it, 1:1: the circle's edge and the picture's own
+    // left edge, where filtering has least to go on.
+    const kite::Size size = renderer->getOutputSize();
+    const kite::Rect part(0, 300, size.width, size.height);
+    const kite::AffineTransform onWindow{size.width, 0, 0, size.height, 0, 0};
+    auto drawn = [&](kite::Texture* picture, const kite::Color4B& backdrop) {
+        renderer->setTarget(nullptr);
+        renderer->clear(backdrop);
+        renderer->drawTexture(picture, part, onWindow, kite::Color4B(255, 255, 255, 255));
+        std::vector<std::uint32_t> pixels;
+        int w = 0, h = 0;
+        EXPECT_TRUE(renderer->readPixels(pixels, w, h));
+        return pixels;
+    };
+    for (const kite::Color4B& backdrop : {kite::Color4B(0, 0, 0, 255), kite::Color4B(255, 255, 255, 255)}) {
+        const std::vector<std::uint32_t> shown = drawn(held.get(), backdrop);
+        const std::vector<std::uint32_t> own = drawn(reference.get(), backdrop);
+        ASSERT_EQ(shown.size(), own.size());
+        int worst = 0;
+        std::size_t shaded = 0;
+        for (std::size_t i = 0; i < shown.size(); ++i) {
+            const kite::Color4B a = kite::pixelColor(shown[i]), b = kite::pixelColor(own[i]);
+            worst = std::max({worst, std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)});
+            shaded += b.r != backdrop.r;
+        }
+        EXPECT_GT(shaded, shown.size() / 4) << "the shadow is in the part drawn";
+        EXPECT_LE(worst, 6) << "over " << static_cast<int>(backdrop.r);
     }
 }
 

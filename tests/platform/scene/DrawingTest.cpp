@@ -212,6 +212,53 @@ TEST(TextureReduction, OpaqueBlocksAverageEachChannelOnItsOwn)
     }
 }
 
+// A disc of a shadow's colour whose edge fades out over `edge` pixels (0: a
+// hard edge), optionally with one sharp dot near its bottom.
+kite::Image fadingDisc(int size, float edge, bool dot = false)
+{
+    kite::Image image;
+    image.width = image.height = size;
+    image.pixels.resize(static_cast<std::size_t>(size) * size);
+    for (int y = 0; y < size; ++y) {
+        for (int x = 0; x < size; ++x) {
+            const float out = std::hypot(x + 0.5f - size / 2.0f, y + 0.5f - size / 2.0f) - size * 0.35f;
+            const float cover = edge <= 0 ? (out < 0 ? 1.0f : 0.0f) : std::clamp(0.5f - out / edge, 0.0f, 1.0f);
+            image.pixels[static_cast<std::size_t>(y) * size + x] =
+                kite::rgbaPixel(20, 40, 30, static_cast<std::uint8_t>(std::lround(cover * 255)));
+        }
+    }
+    if (dot) image.pixels[static_cast<std::size_t>(size - size / 8) * size + size / 2] = kite::rgbaPixel(255, 255, 255, 255);
+    return image;
+}
+
+struct SoftCase {
+    const char* name;
+    kite::Image picture;
+    int softness;
+};
+
+// A picture is held reduced only by what still shows the same magnified back:
+// a wide fade survives quartering, a narrower one halving, a hard edge or a
+// single sharp dot nothing, and a small picture is never reduced.
+TEST(TextureReduction, SoftPicturesAreReducedAsFarAsTheyShowTheSame)
+{
+    const SoftCase cases[] = {{"a hard edge", fadingDisc(600, 0), 1},
+                              {"a fade over 32 pixels", fadingDisc(600, 32), 2},
+                              {"a fade over 96 pixels", fadingDisc(600, 96), 4},
+                              {"a fade over 96 pixels with a sharp dot", fadingDisc(600, 96, true), 1},
+                              {"a small picture", fadingDisc(400, 96), 1}};
+    for (const SoftCase& c : cases) {
+        kite::Image reduced;
+        EXPECT_EQ(kite::TextureCache::softReduction(c.picture, &reduced), c.softness) << c.name;
+        if (c.softness > 1) {
+            // Every row made, as reduce makes them.
+            const kite::Image expected = kite::TextureCache::reduce(c.picture, c.softness);
+            EXPECT_EQ(reduced.width, expected.width) << c.name;
+            EXPECT_TRUE(reduced.pixels == expected.pixels) << c.name;
+        }
+    }
+}
+
 TEST_F(Drawing, HalvedPictureKeepsItsSizeAndLooksTheSameAndComesBackWhenTheWindowGrows)
 {
     // 1024 x 512: left half red, right half blue; shown at half size.
