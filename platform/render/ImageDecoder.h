@@ -13,6 +13,13 @@ struct Image {
     std::vector<std::uint32_t> pixels;
 };
 
+// A JPEG picture as its own planes (JFIF's full-range YCbCr): luma at full
+// size, the two chroma planes at half size each way (rounded up); rows packed.
+struct PlanarImage {
+    int width = 0, height = 0;
+    std::vector<std::uint8_t> luma, blue, red;  // Y, Cb, Cr
+};
+
 // Reads PNG and JPEG files into pixels and writes PNG files. The SDL backend
 // installs the implementation at start-up.
 class ImageDecoder {
@@ -38,6 +45,14 @@ public:
         fullWidth = out.width;
         fullHeight = out.height;
         return true;
+    }
+    // A JPEG with chroma at half size each way (how photos are saved) as its
+    // planes, undone no further; false for any other picture.
+    virtual bool decodePlanes(const std::vector<std::uint8_t>& bytes, PlanarImage& out)
+    {
+        (void)bytes;
+        (void)out;
+        return false;
     }
     virtual bool savePng(const std::string& path, const Image& image) = 0;
 };

@@ -7,6 +7,7 @@
 #include "core/Geometry.h"
 #include "core/Ref.h"
 #include "core/RefPtr.h"
+#include "render/ImageDecoder.h"
 
 namespace kite {
 
@@ -67,6 +68,17 @@ public:
     }
     // Gives a texture new pixels (of any size); its logical size stays.
     virtual bool replacePixels(Texture* texture, int width, int height, const std::uint32_t* rgba) = 0;
+    // Whether replacePlanes can hold an opaque picture as its planes.
+    [[nodiscard]] virtual bool holdsPlanes() const { return false; }
+    // Gives an opaque picture's texture the same picture as planes (a JPEG's
+    // own, drawn alike to within a level or two, in 40% of the memory); false
+    // where the renderer cannot, and the texture keeps its pixels.
+    virtual bool replacePlanes(Texture* texture, const PlanarImage& planes)
+    {
+        (void)texture;
+        (void)planes;
+        return false;
+    }
     // A texture that can be drawn into with setTarget (transparent at first).
     virtual RefPtr<Texture> createTargetTexture(int width, int height) = 0;
     // Between these, small textures made by createTexture may lie in shared

@@ -335,7 +335,8 @@ void TextureCache::measureSoftness(const std::string& file, const Texture& textu
     (void)texture;
     return;
 #endif
-    if (!smoothRenderer() || softnessOf.count(file) || softening.count(file) ||
+    // A photo held as planes is held so again whenever it is made anew.
+    if (!smoothRenderer() || (softnessOf.count(file) && !planarFiles.count(file)) || softening.count(file) ||
         std::max(texture.getWidth(), texture.getHeight()) < smallestReduced) {
         return;
     }
@@ -351,22 +352,31 @@ void TextureCache::softenOne()
         // One picture at a time.
         if (job.task.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return;
         const std::string file = it->first;
-        std::pair<int, Image> measured{0, Image{}};
+        Measured measured;
         try {
             measured = job.task.get();
         } catch (const std::exception&) {
-            measured.first = 0;
+            measured.softness = 0;
         }
         softening.erase(it);
-        const int factor = measured.first;
-        if (factor <= 0) return;  // not measured: tried again when next made
-        softnessOf[file] = factor;
+        if (measured.softness <= 0) return;  // not measured: tried again when next made
+        softnessOf[file] = measured.softness;
         auto entry = textures.find(file);
-        if (factor <= 1 || entry == textures.end() || entry->second.reduction >= factor) return;
-        const Image& reduced = measured.second;
         Renderer* renderer = Platform::get() ? Platform::get()->getRenderer() : nullptr;
-        if (renderer &&
-            renderer->replacePixels(entry->second.texture, reduced.width, reduced.height, reduced.pixels.data())) {
+        if (entry == textures.end() || !renderer) return;
+        if (measured.planes.width > 0) {
+            planarFiles.insert(file);
+            // Still held whole, at the planes' size.
+            if (entry->second.reduction == 1 && entry->second.texture->getPixelWidth() == measured.planes.width &&
+                entry->second.texture->getPixelHeight() == measured.planes.height) {
+                renderer->replacePlanes(entry->second.texture, measured.planes);
+            }
+            return;
+        }
+        const int factor = measured.softness;
+        if (factor <= 1 || entry->second.reduction >= factor) return;
+        const Image& reduced = measured.reduced;
+        if (renderer->replacePixels(entry->second.texture, reduced.width, reduced.height, reduced.pixels.data())) {
             entry->second.reduction = factor;
             entry->second.softness = factor;
         }
@@ -382,13 +392,24 @@ void TextureCache::softenOne()
         return;
     }
     ImageDecoder* decoder = ImageDecoder::getInstance();
+    // Planes pay only for a picture held whole, on a renderer that draws them.
+    Platform* platform = Platform::get();
+    const auto entry = textures.find(file);
+    const bool planes = platform && platform->getRenderer() && platform->getRenderer()->holdsPlanes() &&
+                        entry != textures.end() && entry->second.reduction == 1;
     try {
         softening.begin()->second.task =
-            std::async(std::launch::async, [decoder, bytes = std::move(bytes)]() -> std::pair<int, Image> {
-                Image image, reduced;
-                if (!decoder->decode(bytes, image) || image.width <= 0 || image.height <= 0) return {0, Image{}};
-                const int factor = softReduction(image, &reduced);
-                return {factor, std::move(reduced)};
+            std::async(std::launch::async, [decoder, planes, bytes = std::move(bytes)]() -> Measured {
+                Measured measured;
+                if (planes && decoder->decodePlanes(bytes, measured.planes)) {
+                    // A photo: as sharp as its planes, and held as them.
+                    measured.softness = 1;
+                    return measured;
+                }
+                Image image;
+                if (!decoder->decode(bytes, image) || image.width <= 0 || image.height <= 0) return measured;
+                measured.softness = softReduction(image, &measured.reduced);
+                return measured;
             });
     } catch (const std::system_error&) {
         // No thread to be had: the picture stays whole.
@@ -549,6 +570,8 @@ void TextureCache::matchPixelScale()
         const Image held = reduce(image, wanted);
         if (renderer->replacePixels(entry.texture, held.width, held.height, held.pixels.data())) {
             entry.reduction = wanted;
+            // Whole again: a photo may go back to its planes.
+            if (wanted == 1) measureSoftness(file, *entry.texture);
         }
     }
 }
@@ -615,6 +638,7 @@ void TextureCache::clear()
     }
     softening.clear();
     softnessOf.clear();
+    planarFiles.clear();
     preloading.clear();
     awaited.clear();
     textures.clear();

@@ -29,7 +29,8 @@ class Texture;
 // in each direction when, drawn back at its size, it shows the same to
 // within a few levels of 255 (softReduction). A large picture is measured on
 // a thread of its own once it has been made, and held reduced from then on
-// (the window's first frame does not wait for it).
+// (the window's first frame does not wait for it). A photo shown whole is
+// held as its own planes there instead, where the renderer draws them.
 //
 // A picture nothing holds any more (no sprite draws it) stays only while
 // the unused ones fit a small budget, the most recently used kept first:
@@ -139,14 +140,20 @@ private:
     // Pictures being decoded ahead, each batch by one task.
     struct Batch;
     std::map<std::string, std::pair<std::shared_ptr<Batch>, std::size_t>> preloading;
-    // Pictures waiting to be measured for softness, or being measured (the
-    // task gives the factor, 0 when it could not decode, and the picture
-    // reduced by it).
+    // What measuring a picture found: its softness (0 when it could not be
+    // decoded) and the picture reduced by it, or a photo's planes.
+    struct Measured {
+        int softness = 0;
+        Image reduced;
+        PlanarImage planes;
+    };
+    // Pictures waiting to be measured, or being measured.
     struct Softening {
-        std::future<std::pair<int, Image>> task;
+        std::future<Measured> task;
     };
     std::map<std::string, Softening> softening;
     std::map<std::string, int> softnessOf;  // measured since the cache was cleared
+    std::set<std::string> planarFiles;      // photos a renderer held as planes
     float pixelScale = 0;  // the window's scale the textures were made for
     unsigned long sweeps = 0;
 };

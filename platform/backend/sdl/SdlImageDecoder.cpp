@@ -55,6 +55,19 @@ struct JpegErrors {
 
 void jpegSilent(j_common_ptr) {}
 
+bool isJpeg(const std::vector<std::uint8_t>& bytes)
+{
+    return bytes.size() >= 3 && bytes[0] == 0xFF && bytes[1] == 0xD8 && bytes[2] == 0xFF;
+}
+
+// Errors reported to `errors` (jumping back to its setjmp), and no messages.
+void useErrors(jpeg_decompress_struct& info, JpegErrors& errors)
+{
+    info.err = jpeg_std_error(&errors.manager);
+    errors.manager.error_exit = jpegFailed;
+    errors.manager.output_message = jpegSilent;
+}
+
 // JPEG decoded by libjpeg straight into the picture's pixels: its ABGR bytes
 // are our 0xRRGGBBAA values as they lie in memory. SDL_image would decode
 // into an RGB surface of its own first (for a full-screen background 9 MB
@@ -63,12 +76,10 @@ void jpegSilent(j_common_ptr) {}
 // read (then SDL_image tries).
 bool decodeJpeg(const std::vector<std::uint8_t>& bytes, Image& out)
 {
-    if (bytes.size() < 3 || bytes[0] != 0xFF || bytes[1] != 0xD8 || bytes[2] != 0xFF) return false;
+    if (!isJpeg(bytes)) return false;
     jpeg_decompress_struct info{};
     JpegErrors errors{};
-    info.err = jpeg_std_error(&errors.manager);
-    errors.manager.error_exit = jpegFailed;
-    errors.manager.output_message = jpegSilent;
+    useErrors(info, errors);
     if (setjmp(errors.back)) {
         jpeg_destroy_decompress(&info);
         out = Image{};
@@ -94,6 +105,67 @@ bool decodeJpeg(const std::vector<std::uint8_t>& bytes, Image& out)
         auto* row = reinterpret_cast<JSAMPROW>(out.pixels.data() + static_cast<std::size_t>(info.output_scanline) *
                                                                        static_cast<std::size_t>(out.width));
         jpeg_read_scanlines(&info, &row, 1);
+    }
+    jpeg_finish_decompress(&info);
+    jpeg_destroy_decompress(&info);
+    return true;
+}
+
+// A 4:2:0 JPEG's planes through libjpeg's raw output: no upsampling and no
+// colour conversion (the GPU does both as it draws).
+bool decodeJpegPlanes(const std::vector<std::uint8_t>& bytes, PlanarImage& out)
+{
+    if (!isJpeg(bytes)) return false;
+    jpeg_decompress_struct info{};
+    JpegErrors errors{};
+    useErrors(info, errors);
+    // Rows of each plane as libjpeg hands them out (whole blocks wide).
+    std::vector<std::uint8_t> band[3];
+    if (setjmp(errors.back)) {
+        jpeg_destroy_decompress(&info);
+        out = PlanarImage{};
+        return false;
+    }
+    jpeg_create_decompress(&info);
+    jpeg_mem_src(&info, bytes.data(), static_cast<unsigned long>(bytes.size()));
+    const bool halved = jpeg_read_header(&info, TRUE) == JPEG_HEADER_OK && info.num_components == 3 &&
+                        info.jpeg_color_space == JCS_YCbCr && info.comp_info[0].h_samp_factor == 2 &&
+                        info.comp_info[0].v_samp_factor == 2 && info.comp_info[1].h_samp_factor == 1 &&
+                        info.comp_info[1].v_samp_factor == 1 && info.comp_info[2].h_samp_factor == 1 &&
+                        info.comp_info[2].v_samp_factor == 1;
+    if (!halved) {
+        jpeg_destroy_decompress(&info);
+        return false;
+    }
+    info.raw_data_out = TRUE;
+    jpeg_start_decompress(&info);
+    out.width = static_cast<int>(info.output_width);
+    out.height = static_cast<int>(info.output_height);
+    const std::size_t width[3] = {static_cast<std::size_t>(out.width), static_cast<std::size_t>(out.width + 1) / 2,
+                                  static_cast<std::size_t>(out.width + 1) / 2};
+    const std::size_t height[3] = {static_cast<std::size_t>(out.height), static_cast<std::size_t>(out.height + 1) / 2,
+                                   static_cast<std::size_t>(out.height + 1) / 2};
+    std::vector<std::uint8_t>* planes[3] = {&out.luma, &out.blue, &out.red};
+    // One call gives 16 rows of luma and 8 of each chroma plane.
+    JSAMPROW rows[3][16];
+    JSAMPARRAY sets[3] = {rows[0], rows[1], rows[2]};
+    std::size_t stride[3];
+    for (int c = 0; c < 3; ++c) {
+        planes[c]->resize(width[c] * height[c]);
+        stride[c] = static_cast<std::size_t>(info.comp_info[c].width_in_blocks) * DCTSIZE;
+        const int count = c == 0 ? 16 : 8;
+        band[c].resize(stride[c] * static_cast<std::size_t>(count));
+        for (int r = 0; r < count; ++r) rows[c][r] = band[c].data() + stride[c] * static_cast<std::size_t>(r);
+    }
+    for (std::size_t first = 0; info.output_scanline < info.output_height; first += 16) {
+        jpeg_read_raw_data(&info, sets, 16);
+        for (int c = 0; c < 3; ++c) {
+            const std::size_t top = c == 0 ? first : first / 2;
+            const std::size_t count = c == 0 ? 16 : 8;
+            for (std::size_t r = 0; r < count && top + r < height[c]; ++r) {
+                std::memcpy(planes[c]->data() + (top + r) * width[c], rows[c][r], width[c]);
+            }
+        }
     }
     jpeg_finish_decompress(&info);
     jpeg_destroy_decompress(&info);
@@ -168,6 +240,11 @@ bool SdlImageDecoder::decode(const std::vector<std::uint8_t>& bytes, Image& out)
     SDL_UnlockSurface(rgba);
     SDL_FreeSurface(rgba);
     return true;
+}
+
+bool SdlImageDecoder::decodePlanes(const std::vector<std::uint8_t>& bytes, PlanarImage& out)
+{
+    return decodeJpegPlanes(bytes, out);
 }
 
 bool SdlImageDecoder::savePng(const std::string& path, const Image& image)

@@ -16,6 +16,7 @@ public:
     bool decode(const std::vector<std::uint8_t>& bytes, Image& out) override;
     bool decodeForDrawing(const std::vector<std::uint8_t>& bytes, Image& out, int& reduction, int& fullWidth,
                           int& fullHeight) override;
+    bool decodePlanes(const std::vector<std::uint8_t>& bytes, PlanarImage& out) override;
     bool savePng(const std::string& path, const Image& image) override;
 
     // Decodes only what SDL_image gives as RGB or RGBA bytes (JPEG, most

@@ -212,6 +212,11 @@ SdlRenderer::SdlRenderer(SDL_Renderer* r, SDL_Surface* s)
     SDL_RendererInfo info;
     const bool known = SDL_GetRendererInfo(renderer, &info) == 0;
     kept = known && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+    for (Uint32 i = 0; known && !kept && i < info.num_texture_formats; ++i) {
+        planar = planar || info.texture_formats[i] == SDL_PIXELFORMAT_IYUV;
+    }
+    // JPEG's own YCbCr (full range), for pictures held as their planes.
+    if (planar) SDL_SetYUVConversionMode(SDL_YUV_CONVERSION_JPEG);
     if (known && (std::strcmp(info.name, "opengl") == 0 || std::strcmp(info.name, "opengles2") == 0)) {
         gl = std::make_shared<SdlGlCalls>();
         gl->renderer = renderer;
@@ -556,6 +561,33 @@ bool SdlRenderer::replacePixels(Texture* texture, int width, int height, const s
     return true;
 }
 
+bool SdlRenderer::replacePlanes(Texture* texture, const PlanarImage& planes)
+{
+    auto* sdl = static_cast<SdlTexture*>(texture);
+    const auto lumaSize = static_cast<std::size_t>(planes.width) * static_cast<std::size_t>(planes.height);
+    const int chromaWidth = (planes.width + 1) / 2;
+    const auto chromaSize = static_cast<std::size_t>(chromaWidth) * static_cast<std::size_t>((planes.height + 1) / 2);
+    if (!planar || !sdl || !sdl->get() || sdl->isPremultiplied() || !sdl->isOpaque() || planes.width <= 0 ||
+        planes.height <= 0 || planes.luma.size() != lumaSize || planes.blue.size() != chromaSize ||
+        planes.red.size() != chromaSize) {
+        return false;
+    }
+    SDL_Texture* t =
+        SDL_CreateTexture(renderer, SDL_PIXELFORMAT_IYUV, SDL_TEXTUREACCESS_STATIC, planes.width, planes.height);
+    if (!t) return false;
+    if (SDL_UpdateYUVTexture(t, nullptr, planes.luma.data(), planes.width, planes.blue.data(), chromaWidth,
+                             planes.red.data(), chromaWidth) != 0) {
+        SDL_DestroyTexture(t);
+        return false;
+    }
+    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
+    // Drawing queued with the old texture goes first.
+    SDL_RenderFlush(renderer);
+    sdl->replace(t, planes.width, planes.height);
+    return true;
+}
+
 RefPtr<Texture> SdlRenderer::createTargetTexture(int width, int height)
 {
     if (!KITE_CHECK(width > 0 && height > 0, "a target texture needs a positive size")) return nullptr;
@@ -757,6 +789,9 @@ void SdlRenderer::useScaleMode(SDL_Texture* texture, SDL_ScaleMode mode)
 {
     // The software renderer copies unscaled pictures as they are anyway.
     if (kept) return;
+    // Chroma planes hold half the pixels each way: always filtered.
+    Uint32 format = 0;
+    if (SDL_QueryTexture(texture, &format, nullptr, nullptr, nullptr) == 0 && format == SDL_PIXELFORMAT_IYUV) return;
     SDL_ScaleMode now = SDL_ScaleModeLinear;
     if (SDL_GetTextureScaleMode(texture, &now) != 0 || now == mode) return;
     SDL_RenderFlush(renderer);

@@ -101,6 +101,9 @@ public:
     // kept pixels; false when nothing is left.
     bool finishOneLeftOver();
     bool replacePixels(Texture* texture, int width, int height, const std::uint32_t* rgba) override;
+    // GL renderers draw three-plane (IYUV) textures with a shader of SDL's.
+    [[nodiscard]] bool holdsPlanes() const override { return planar; }
+    bool replacePlanes(Texture* texture, const PlanarImage& planes) override;
     RefPtr<Texture> createTargetTexture(int width, int height) override;
     void beginSharedTextures() override { sharing = true; }
     void endSharedTextures() override;
@@ -179,6 +182,7 @@ private:
     // A software renderer keeps its frame: in memory, or in the window's
     // surface, which only the rectangles presented are copied from.
     bool kept = false;
+    bool planar = false;  // see holdsPlanes
     bool sharing = false;
     unsigned long pagesMade = 0;
     std::shared_ptr<SdlTexturePage> openPage;  // where shared textures go now

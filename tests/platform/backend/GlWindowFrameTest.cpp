@@ -457,6 +457,62 @@ TEST_P(GlWindowFrames, ASoftPictureIsHeldReducedAndShowsAsItWasWhole)
     }
 }
 
+// A photo shown whole is held, once it has been made, as its own planes
+// (luma, and chroma at half size each way, which the GPU turns into colour),
+// and draws as its decoded pixels do, at full opacity and half.
+TEST_P(GlWindowFrames, APhotoShownWholeIsHeldAsItsPlanesAndShowsTheSame)
+{
+    // The design area at the window's size: the photo is shown whole.
+    const kite::Size size = renderer->getOutputSize();
+    kite::Director::getInstance()->getRenderView()->setDesignResolutionSize(size.width, size.height,
+                                                                            kite::ResolutionPolicy::NoBorder);
+    frame();
+    const std::string file = std::string(ROTASELECT_SOURCE_DIR) + "/images/default/bg.jpg";
+    kite::TextureCache* cache = kite::TextureCache::getInstance();
+    kite::RefPtr<kite::Texture> held = cache->load(file);
+    ASSERT_TRUE(held);
+    ASSERT_EQ(cache->getReduction(file), 1);
+    auto format = [&] {
+        Uint32 f = 0;
+        SDL_QueryTexture(static_cast<kite::SdlTexture*>(held.get())->get(), &f, nullptr, nullptr, nullptr);
+        return f;
+    };
+    for (int i = 0; i < 500 && format() != SDL_PIXELFORMAT_IYUV; ++i) {
+        frame();
+        SDL_Delay(5);
+    }
+    ASSERT_EQ(format(), SDL_PIXELFORMAT_IYUV) << "still held as " << SDL_GetPixelFormatName(format());
+    EXPECT_EQ(held->getPixelWidth(), 1536);
+
+    kite::Image whole;
+    ASSERT_TRUE(kite::ImageDecoder::getInstance()->decode(kite::FileUtils::getInstance()->getData(file), whole));
+    kite::RefPtr<kite::Texture> reference = renderer->createTexture(whole.width, whole.height, whole.pixels.data());
+    ASSERT_TRUE(reference);
+    // The part with the most edges: a circle's rim and confetti.
+    const kite::Rect part(0, 0, size.width, size.height);
+    const kite::AffineTransform onWindow{size.width, 0, 0, size.height, 0, 0};
+    for (const std::uint8_t opacity : {std::uint8_t{255}, std::uint8_t{128}}) {
+        auto drawn = [&](kite::Texture* picture) {
+            renderer->setTarget(nullptr);
+            renderer->clear(kite::Color4B(200, 0, 0, 255));
+            renderer->drawTexture(picture, part, onWindow, kite::Color4B(255, 255, 255, opacity));
+            std::vector<std::uint32_t> pixels;
+            int w = 0, h = 0;
+            EXPECT_TRUE(renderer->readPixels(pixels, w, h));
+            return pixels;
+        };
+        const std::vector<std::uint32_t> shown = drawn(held.get());
+        const std::vector<std::uint32_t> own = drawn(reference.get());
+        ASSERT_EQ(shown.size(), own.size());
+        int worst = 0;
+        for (std::size_t i = 0; i < shown.size(); ++i) {
+            const kite::Color4B a = kite::pixelColor(shown[i]), b = kite::pixelColor(own[i]);
+            worst = std::max({worst, std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)});
+        }
+        EXPECT_LE(worst, 4) << "at opacity " << static_cast<int>(opacity);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Presenting, GlWindowFrames,
                          ::testing::Values(Presenting::ByCopies, Presenting::BySwaps),
                          [](const auto& tested) {

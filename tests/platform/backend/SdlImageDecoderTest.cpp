@@ -80,6 +80,16 @@ TEST(PictureDecoding, RefusesWhatIsNotAPicture)
     EXPECT_FALSE(kite::SdlImageDecoder().decode(broken, image));
     EXPECT_FALSE(kite::SdlImageDecoder::decodeByteOrdered(broken, image));
     EXPECT_TRUE(image.pixels.empty());
+    // As planes: refused too, as is a PNG; a photo gives its three planes.
+    kite::PlanarImage planes;
+    EXPECT_FALSE(kite::SdlImageDecoder().decodePlanes(broken, planes));
+    EXPECT_FALSE(kite::SdlImageDecoder().decodePlanes(
+        fileBytes(std::string(ROTASELECT_SOURCE_DIR) + "/images/default/wheel-outer.png"), planes));
+    const std::vector<std::uint8_t> photo = fileBytes(std::string(ROTASELECT_SOURCE_DIR) + "/images/default/bg.jpg");
+    ASSERT_TRUE(kite::SdlImageDecoder().decodePlanes(photo, planes));
+    EXPECT_EQ(planes.luma.size(), std::size_t{1536} * 2048);
+    EXPECT_EQ(planes.blue.size(), std::size_t{768} * 1024);
+    EXPECT_EQ(planes.red.size(), std::size_t{768} * 1024);
 }
 
 }  // namespace
