@@ -702,6 +702,15 @@ void Node::prepareDrawingBelow(Node* node, Renderer& renderer, const AffineTrans
     }
 }
 
+void Node::tellDrawnIntoCache(Node& node)
+{
+    for (Node* child : node.children) {
+        child->onDrawnIntoCache();
+        // A cache further down keeps its own.
+        if (!child->renderCache) tellDrawnIntoCache(*child);
+    }
+}
+
 void Node::visitCached(Renderer& renderer, const AffineTransform& toPixels)
 {
     const float scale = pixelScaleOf(toPixels);
@@ -737,6 +746,7 @@ void Node::visitCached(Renderer& renderer, const AffineTransform& toPixels)
         renderer.clear(Color4B(0, 0, 0, 0));
         renderer.setTarget(previous);
         cacheDoneX0 = cacheDoneY0 = cacheDoneX1 = cacheDoneY1 = 0;
+        cacheTold = false;
         cacheRect = area;
         cachePixelScale = scale;
         cacheDirty = false;
@@ -753,6 +763,10 @@ void Node::visitCached(Renderer& renderer, const AffineTransform& toPixels)
                           cacheDoneY1 == cacheTexture->getHeight();
     if (complete && cacheReach < 0 && (std::fabs(toPixels.b) > 1e-4f || std::fabs(toPixels.c) > 1e-4f)) {
         measureCacheReach(renderer);
+    }
+    if (complete && !cacheTold) {
+        cacheTold = true;
+        tellDrawnIntoCache(*this);
     }
 
     // The unit square, (0,0) top-left, onto the cached area in node units.

@@ -162,6 +162,9 @@ public:
     virtual void visit(Renderer& renderer, const AffineTransform& parentToPixels);
     // Draws this node's own content (not its children).
     virtual void draw(const DrawContext& context);
+    // A render cache above holds this node's drawing now, until it draws
+    // again (what the node draws from it may let go of till then).
+    virtual void onDrawnIntoCache() {}
     // The rectangle this node's own content covers, in its own coordinates;
     // false when it draws nothing of its own. The render cache sizes its
     // texture from these.
@@ -234,6 +237,8 @@ private:
     // the target are passed over.
     void visitChildren(Renderer& renderer, const AffineTransform& toPixels, const Rect* within = nullptr);
     void visitCached(Renderer& renderer, const AffineTransform& toPixels);
+    // onDrawnIntoCache for the subtree below `node`, down to any cache in it.
+    static void tellDrawnIntoCache(Node& node);
     // Draws the part of the cached picture the target shows that is not
     // drawn yet.
     void extendCache(Renderer& renderer, const AffineTransform& toPixels);
@@ -291,6 +296,7 @@ private:
     // the target shows is drawn, the rest when it comes into view (a wheel
     // sliding in shows its top first).
     int cacheDoneX0 = 0, cacheDoneY0 = 0, cacheDoneX1 = 0, cacheDoneY1 = 0;
+    bool cacheTold = false;  // the subtree heard onDrawnIntoCache since the cache was last cleared
     unsigned long cacheRedraws = 0;
 
     unsigned long ownChange = 0;

@@ -35,6 +35,7 @@ bool Sprite::initWithFile(const std::string& imageFile)
 
 void Sprite::setTexture(const std::string& imageFile)
 {
+    letGo = false;
     file = imageFile;
     RefPtr<Texture> loaded = TextureCache::getInstance()->load(imageFile);
     texture = loaded;
@@ -46,6 +47,7 @@ void Sprite::setTexture(const std::string& imageFile)
 
 void Sprite::setTexture(Texture* value)
 {
+    letGo = false;
     file.clear();
     texture = value;
     setContentSize(
@@ -70,14 +72,28 @@ void Sprite::setFlippedY(bool value)
 
 bool Sprite::getDrawBounds(Rect& bounds) const
 {
-    if (!texture) return false;
+    if (!texture && !letGo) return false;
     const Size& s = getContentSize();
     bounds = Rect(0, 0, s.width, s.height);
     return true;
 }
 
+void Sprite::onDrawnIntoCache()
+{
+    if (!texture || file.empty() ||
+        static_cast<long>(texture->getPixelWidth()) * texture->getPixelHeight() < largePicture) {
+        return;
+    }
+    texture = nullptr;
+    letGo = true;
+}
+
 void Sprite::draw(const DrawContext& context)
 {
+    if (letGo) {
+        letGo = false;
+        texture = TextureCache::getInstance()->load(file);
+    }
     if (!texture) return;
     const std::uint8_t alpha = getDisplayedOpacity();
     if (alpha == 0) return;

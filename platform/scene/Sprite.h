@@ -27,6 +27,12 @@ public:
 
     void draw(const DrawContext& context) override;
     bool getDrawBounds(Rect& bounds) const override;
+    // A large picture from a file lets its texture go while a render cache
+    // above shows it (getTexture is null then) and takes it back from the
+    // texture cache when drawn again.
+    void onDrawnIntoCache() override;
+    // Pictures of at least this many pixels (2 MB) let go so.
+    static constexpr long largePicture = 1 << 19;
 
 protected:
     Sprite();
@@ -36,6 +42,7 @@ private:
     RefPtr<Texture> texture;
     std::string file;
     bool flippedX = false, flippedY = false;
+    bool letGo = false;  // the texture of `file` went while a cache shows it
 };
 
 }  // namespace kite

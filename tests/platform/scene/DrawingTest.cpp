@@ -285,6 +285,44 @@ TEST_F(Drawing, HalvedPictureKeepsItsSizeAndLooksTheSameAndComesBackWhenTheWindo
     EXPECT_EQ(sprite->getContentSize(), kite::Size(1024, 512));
 }
 
+// A large picture drawn into a render cache lets its texture go once the
+// cache holds it (the cache shows it still), and is loaded again when
+// something else in the cache changes and the cache draws anew.
+TEST_F(Drawing, ALargePictureInACacheGoesWhileCachedAndComesBackForARedraw)
+{
+    // Held at half size in this half-size window: still large.
+    const std::string file = writePicture("ring.png", 1500, 1500, [](int x, int) {
+        return x < 750 ? Color4B(255, 0, 0, 255) : Color4B(0, 0, 255, 255);
+    });
+    kite::Node* cached = kite::Node::create();
+    kite::Sprite* ring = kite::Sprite::create(file);
+    ASSERT_NE(ring->getTexture(), nullptr);
+    ring->setPosition(768, 1024);
+    cached->addChild(ring);
+    kite::ColorLayer* mark = kite::ColorLayer::create(Color4B(0, 255, 0, 255), 40, 40);
+    mark->setPosition(748, 1004);
+    cached->addChild(mark);
+    cached->setRenderCacheEnabled(true);
+    scene->addChild(cached);
+    auto shows = [&](const Color4B& middle) {
+        return near(pixelAt(harness, {768 - 400, 1024}), {255, 0, 0, 255}) &&
+               near(pixelAt(harness, {768 + 400, 1024}), {0, 0, 255, 255}) &&
+               near(pixelAt(harness, {768, 1024}), middle);
+    };
+    EXPECT_TRUE(shows({0, 255, 0, 255}));
+    // Nothing but the texture cache holds it now (which keeps it while
+    // its unused pictures fit their budget).
+    EXPECT_EQ(ring->getTexture(), nullptr) << "kept while the cache shows it";
+    EXPECT_TRUE(shows({0, 255, 0, 255}));
+
+    mark->setColor(kite::Color3B(255, 255, 0));
+    const unsigned long redraws = cached->getRenderCacheRedraws();
+    EXPECT_TRUE(shows({255, 255, 0, 255})) << "the picture drawn again from its file";
+    EXPECT_GT(cached->getRenderCacheRedraws(), redraws);
+    // The node's size and bounds never forgot it.
+    EXPECT_EQ(ring->getContentSize(), kite::Size(1500, 1500));
+}
+
 TEST_F(Drawing, MissingOrBrokenPictureIsLoggedOnceAndDrawsNothing)
 {
     const std::string broken = harness.dataHome() + "/broken.png";
