@@ -127,7 +127,7 @@ add_test(NAME desktop_install
   COMMAND bash ${CMAKE_SOURCE_DIR}/tests/desktop/install_test.sh ${CMAKE_BINARY_DIR} ${CMAKE_SOURCE_DIR})
 kite_add_test(sdl_window_tests
   SOURCES tests/platform/backend/SdlWindowTest.cpp tests/platform/backend/SdlImageDecoderTest.cpp
-          tests/platform/backend/SdlPicturePrefetchTest.cpp
+          tests/platform/backend/SdlPicturePrefetchTest.cpp tests/platform/backend/SdlFreedMemoryTest.cpp
   LIBS kite_sdl kite_platform)
 target_link_libraries(sdl_window_tests PRIVATE PkgConfig::SDL2)
 

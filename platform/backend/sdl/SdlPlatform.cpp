@@ -360,6 +360,32 @@ void SdlPlatform::returnFreedMemory()
     // wheel's labels drawn into its picture, a software GL's binning) that
     // is tens of megabytes resident for nothing.
     malloc_trim(0);
+    memoryReturnedAt = now();
+    framesAtMemoryReturn = Director::getInstance()->getDrawnFrameCount();
+#endif
+}
+
+void SdlPlatform::returnFreedMemoryBetweenFrames(double frameDue)
+{
+#if defined(__GLIBC__)
+    // While frames are drawn (a hint swaying, a spin) the screen may not go
+    // still for long, and what they let go stays resident until it does: a
+    // picture's pixels once uploaded, a texture the cache released, a
+    // layer. glibc maps a large block on its own and unmaps it when freed,
+    // but then raises that threshold to the block's size, so the next
+    // blocks as large go on its heap and stay (12 MB for a second
+    // full-screen picture). Fixing the threshold instead would map and
+    // unmap the software renderer's rotated wheel every frame of a spin.
+    // So once a second of drawing, in a wait with time to spare (a trim
+    // takes up to a few milliseconds), the freed pages go back.
+    constexpr double every = 1.0;
+    constexpr double spare = 0.004;
+    const double at = now();
+    if (frameDue - at < spare || Director::getInstance()->getDrawnFrameCount() == framesAtMemoryReturn) return;
+    if (memoryReturnedAt >= 0 && at - memoryReturnedAt < every) return;
+    returnFreedMemory();
+#else
+    (void)frameDue;
 #endif
 }
 
@@ -380,6 +406,7 @@ void SdlPlatform::waitUntil(double seconds)
     if (!renderer || !renderer->finishOneLeftOver()) {
         if (auto* audio = dynamic_cast<SdlAudioEngine*>(AudioEngine::getInstance())) audio->loadOneWaiting();
     }
+    returnFreedMemoryBetweenFrames(seconds);
     const double left = seconds - now();
     if (left <= 0) return;
     SDL_Delay(static_cast<Uint32>(left * 1000.0));

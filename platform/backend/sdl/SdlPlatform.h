@@ -40,6 +40,7 @@ private:
     void frameSizeChanged();
     void prefetchPictures();
     void setWindowIcon();
+    void returnFreedMemoryBetweenFrames(double frameDue);
 
     SDL_Window* window = nullptr;
     // Made when first shown, by Cursor value.
@@ -54,6 +55,10 @@ private:
     // The pictures the last start showed first, as its list named them.
     std::vector<std::string> prefetched;
     std::vector<int> prefetchedReductions;  // the factor each was reduced by
+    // When freed memory last went back (negative: not yet), and the
+    // director's count of drawn frames then.
+    double memoryReturnedAt = -1;
+    unsigned long framesAtMemoryReturn = 0;
 };
 
 }  // namespace kite
