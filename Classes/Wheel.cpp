@@ -392,9 +392,6 @@ void Wheel::spinByKey()
 
 void Wheel::spinFromRelease()
 {
-    // The ring's picture went once the wheel's cache held it; the labels are
-    // recoloured after the spin, so it is fetched again while the wheel turns.
-    preloadPictures();
     setTouchEnabled(false);
     arrowStop();
 
