@@ -382,8 +382,10 @@ void TextureCache::softenOne()
         }
         return;
     }
-    // None while pictures are being decoded ahead for a view about to open.
-    if (softening.empty() || !preloading.empty()) return;
+    // None while pictures are being decoded ahead for a view about to open,
+    // nor before the window's first frame is out (these hooks run before a
+    // frame is drawn, and a decoding thread would share the cores with it).
+    if (softening.empty() || !preloading.empty() || Director::getInstance()->getDrawnFrameCount() < 1) return;
     const std::string file = softening.begin()->first;
     std::vector<std::uint8_t> bytes;
     std::string why;
