@@ -21,6 +21,12 @@ namespace {
 // a node scaled up still shows them sharp.
 constexpr int smallestReduced = 512;
 
+Renderer* platformRenderer()
+{
+    Platform* platform = Platform::get();
+    return platform ? platform->getRenderer() : nullptr;
+}
+
 float currentPixelScale()
 {
     const RenderView* view = Director::getInstance()->getRenderView();
@@ -315,8 +321,7 @@ TextureCache::Prepared TextureCache::hold(Image image, float scale, int softness
 
 bool TextureCache::smoothRenderer()
 {
-    Platform* platform = Platform::get();
-    Renderer* renderer = platform ? platform->getRenderer() : nullptr;
+    const Renderer* renderer = platformRenderer();
     return renderer && renderer->magnifiesSmoothly();
 }
 
@@ -333,28 +338,28 @@ void TextureCache::measureSoftness(const std::string& file, const Texture& textu
     // No threads to measure on in the browser build: pictures stay whole.
     (void)file;
     (void)texture;
-    return;
-#endif
+#else
     // A photo held as planes is held so again whenever it is made anew.
     if (!smoothRenderer() || (softnessOf.count(file) && !planarFiles.count(file)) || softening.count(file) ||
         std::max(texture.getWidth(), texture.getHeight()) < smallestReduced) {
         return;
     }
-    softening[file] = Softening{};
+    softening[file] = std::future<Measured>{};
     hookEachFrame();
+#endif
 }
 
 void TextureCache::softenOne()
 {
     for (auto it = softening.begin(); it != softening.end(); ++it) {
-        Softening& job = it->second;
-        if (!job.task.valid()) continue;
+        std::future<Measured>& task = it->second;
+        if (!task.valid()) continue;
         // One picture at a time.
-        if (job.task.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return;
+        if (task.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return;
         const std::string file = it->first;
         Measured measured;
         try {
-            measured = job.task.get();
+            measured = task.get();
         } catch (const std::exception&) {
             measured.softness = 0;
         }
@@ -362,7 +367,7 @@ void TextureCache::softenOne()
         if (measured.softness <= 0) return;  // not measured: tried again when next made
         softnessOf[file] = measured.softness;
         auto entry = textures.find(file);
-        Renderer* renderer = Platform::get() ? Platform::get()->getRenderer() : nullptr;
+        Renderer* renderer = platformRenderer();
         if (entry == textures.end() || !renderer) return;
         if (measured.planes.width > 0) {
             planarFiles.insert(file);
@@ -378,7 +383,6 @@ void TextureCache::softenOne()
         const Image& reduced = measured.reduced;
         if (renderer->replacePixels(entry->second.texture, reduced.width, reduced.height, reduced.pixels.data())) {
             entry->second.reduction = factor;
-            entry->second.softness = factor;
         }
         return;
     }
@@ -395,12 +399,12 @@ void TextureCache::softenOne()
     }
     ImageDecoder* decoder = ImageDecoder::getInstance();
     // Planes pay only for a picture held whole, on a renderer that draws them.
-    Platform* platform = Platform::get();
+    const Renderer* renderer = platformRenderer();
     const auto entry = textures.find(file);
-    const bool planes = platform && platform->getRenderer() && platform->getRenderer()->holdsPlanes() &&
-                        entry != textures.end() && entry->second.reduction == 1;
+    const bool planes =
+        renderer && renderer->holdsPlanes() && entry != textures.end() && entry->second.reduction == 1;
     try {
-        softening.begin()->second.task =
+        softening.begin()->second =
             std::async(std::launch::async, [decoder, planes, bytes = std::move(bytes)]() -> Measured {
                 Measured measured;
                 if (planes && decoder->decodePlanes(bytes, measured.planes)) {
@@ -533,8 +537,7 @@ RefPtr<Texture> TextureCache::make(const std::string& file)
         return RefPtr<Texture>();
     };
 
-    Platform* platform = Platform::get();
-    Renderer* renderer = platform ? platform->getRenderer() : nullptr;
+    Renderer* renderer = platformRenderer();
     if (!renderer) return fail("cannot be loaded before the window exists");
     if (pixelScale <= 0) pixelScale = currentPixelScale();
     Prepared picture;
@@ -548,7 +551,7 @@ RefPtr<Texture> TextureCache::make(const std::string& file)
             : nullptr;
     if (!texture) return fail("could not be made into a texture");
     texture->setLogicalSize(picture.width, picture.height);
-    textures[file] = Entry{texture, picture.reduction, picture.softness, sweeps};
+    textures[file] = Entry{texture, picture.reduction, sweeps};
     measureSoftness(file, *texture);
     return texture;
 }
@@ -558,12 +561,11 @@ void TextureCache::matchPixelScale()
     const float scale = currentPixelScale();
     if (scale == pixelScale) return;
     pixelScale = scale;
-    Platform* platform = Platform::get();
-    Renderer* renderer = platform ? platform->getRenderer() : nullptr;
+    Renderer* renderer = platformRenderer();
     if (!renderer) return;
     for (auto& [file, entry] : textures) {
         const int wanted =
-            std::max(reductionFor(entry.texture->getWidth(), entry.texture->getHeight(), scale), entry.softness);
+            std::max(reductionFor(entry.texture->getWidth(), entry.texture->getHeight(), scale), knownSoftness(file));
         if (wanted == entry.reduction) continue;
         Image image;
         std::string why;
@@ -635,8 +637,8 @@ std::vector<std::string> TextureCache::getLoadedFiles() const
 void TextureCache::clear()
 {
     // A measurement under way ends before what it measured goes.
-    for (auto& [file, job] : softening) {
-        if (job.task.valid()) job.task.wait();
+    for (auto& [file, task] : softening) {
+        if (task.valid()) task.wait();
     }
     softening.clear();
     softnessOf.clear();

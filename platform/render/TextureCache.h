@@ -129,14 +129,15 @@ private:
     struct Entry {
         RefPtr<Texture> texture;
         int reduction = 1;
-        int softness = 1;
         unsigned long lastUsed = 0;  // the sweep that last saw it in use
     };
     std::map<std::string, Entry> textures;
     std::set<std::string> failed;
     // Files preloaded and not loaded since: kept when nothing draws them.
     std::set<std::string> awaited;
+#ifndef __EMSCRIPTEN__
     bool madeEachFrame = false;  // hookEachFrame has run
+#endif
     // Pictures being decoded ahead, each batch by one task.
     struct Batch;
     std::map<std::string, std::pair<std::shared_ptr<Batch>, std::size_t>> preloading;
@@ -147,11 +148,8 @@ private:
         Image reduced;
         PlanarImage planes;
     };
-    // Pictures waiting to be measured, or being measured.
-    struct Softening {
-        std::future<Measured> task;
-    };
-    std::map<std::string, Softening> softening;
+    // Pictures waiting to be measured (no task yet), or being measured.
+    std::map<std::string, std::future<Measured>> softening;
     std::map<std::string, int> softnessOf;  // measured since the cache was cleared
     std::set<std::string> planarFiles;      // photos a renderer held as planes
     float pixelScale = 0;  // the window's scale the textures were made for
