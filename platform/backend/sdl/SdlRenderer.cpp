@@ -25,6 +25,15 @@ namespace kite {
 // another of its size is drawn into (a full-screen layer: 12 MB). Targets
 // are detached as they go, and a copy straight from a target's framebuffer
 // first makes sure that target is the one attached.
+// Mesa's llvmpipe bins drawing into batches that its threads rasterise, and a
+// finished batch keeps every texture it drew from until its slot is taken
+// again; it takes the first slot that is free, so a second slot (used when
+// drawing went on while the first was still rasterising) may keep a texture
+// that was deleted long ago (a wheel's ring, pages of its labels: 4-13 MB,
+// depending on the timing of the first frames) for the whole session. On
+// software GL the renderer waits for the batch at each change of target
+// (`finish`), so all drawing goes through the first slot, which lets go of
+// what it drew from when the next batch begins.
 struct SdlGlCalls {
     using GetIntegerv = void(APIENTRY*)(GLenum, GLint*);
     using IsEnabled = GLboolean(APIENTRY*)(GLenum);
@@ -33,6 +42,7 @@ struct SdlGlCalls {
     using AttachTexture = void(APIENTRY*)(GLenum, GLenum, GLenum, GLuint, GLint);
     using TexSubImage = void(APIENTRY*)(GLenum, GLint, GLint, GLint, GLsizei, GLsizei, GLenum, GLenum, const void*);
     using PixelStore = void(APIENTRY*)(GLenum, GLint);
+    using Finish = void(APIENTRY*)();
     SDL_Renderer* renderer = nullptr;
     // Desktop GL (not GL ES), which reads packed 0xRRGGBBAA pixels.
     bool desktop = false;
@@ -45,6 +55,7 @@ struct SdlGlCalls {
     PFNGLBLITFRAMEBUFFERPROC blitFramebuffer = nullptr;  // null on GL ES 2
     TexSubImage texSubImage = nullptr;
     PixelStore pixelStore = nullptr;
+    Finish finish = nullptr;  // set on software GL only
 
     bool load()
     {
@@ -85,6 +96,16 @@ struct SdlGlCalls {
 };
 
 namespace {
+
+// GL that rasterises on the CPU (Mesa's llvmpipe, softpipe and swrast).
+bool isSoftwareGl(const char* name)
+{
+    if (!name) return false;
+    for (const char* word : {"llvmpipe", "softpipe", "Software Rasterizer", "swrast"}) {
+        if (std::strstr(name, word)) return true;
+    }
+    return false;
+}
 
 bool allOpaque(const std::uint32_t* rgba, std::size_t count)
 {
@@ -221,7 +242,16 @@ SdlRenderer::SdlRenderer(SDL_Renderer* r, SDL_Surface* s)
         gl = std::make_shared<SdlGlCalls>();
         gl->renderer = renderer;
         gl->desktop = std::strcmp(info.name, "opengl") == 0;
-        if (!gl->load()) gl.reset();
+        if (!gl->load()) {
+            gl.reset();
+        } else {
+            using GetString = const GLubyte*(APIENTRY*)(GLenum);
+            auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+            const GLubyte* name = getString ? getString(GL_RENDERER) : nullptr;
+            if (isSoftwareGl(reinterpret_cast<const char*>(name))) {
+                gl->finish = reinterpret_cast<SdlGlCalls::Finish>(SDL_GL_GetProcAddress("glFinish"));
+            }
+        }
     }
 }
 
@@ -264,16 +294,6 @@ bool listHas(const char* list, const char* word)
     for (const char* at = std::strstr(list, word); at; at = std::strstr(at + 1, word)) {
         const bool starts = at == list || at[-1] == ' ';
         if (starts && (at[n] == ' ' || at[n] == '\0')) return true;
-    }
-    return false;
-}
-
-// GL that rasterises on the CPU (Mesa's llvmpipe, softpipe and swrast).
-bool isSoftwareGl(const char* name)
-{
-    if (!name) return false;
-    for (const char* word : {"llvmpipe", "softpipe", "Software Rasterizer", "swrast"}) {
-        if (std::strstr(name, word)) return true;
     }
     return false;
 }
@@ -643,6 +663,8 @@ void SdlRenderer::setTarget(Texture* texture)
         KITE_LOG_WARNING("Renderer: drawing into a texture failed: %s", SDL_GetError());
     }
     target = texture;
+    // SDL's switch has sent what was drawn to GL (see SdlGlCalls).
+    if (gl && gl->finish) gl->finish();
     if (gl && sdl && !sdl->getFramebuffer()) {
         // SDL has just bound the framebuffer and attached the texture.
         GLint framebuffer = 0;

@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <SDL_opengl.h>
 #include <gtest/gtest.h>
+#include <malloc.h>
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
@@ -300,6 +301,57 @@ TEST_P(GlWindowFrames, TargetsOfOneSizeKeepTheirOwnPicturesAndGoWhole)
     bind(GL_FRAMEBUFFER, static_cast<GLuint>(bound));
     EXPECT_NE(static_cast<GLuint>(attached), names[0]) << "the kept target's storage stays";
     EXPECT_NE(static_cast<GLuint>(attached), names[1]) << "the other target's storage stays";
+}
+
+// A picture drawn while the GL was still busy with what came before it (a
+// render cache drawn heavily, then the window) is let go: its storage goes
+// with it, within the next frame, not when the window closes.
+TEST_P(GlWindowFrames, APictureDrawnWhileTheGlIsBusyTakesItsMemoryWhenItGoes)
+{
+    auto heapBytes = [] {
+        const struct mallinfo2 heap = mallinfo2();
+        return static_cast<double>(heap.uordblks + heap.hblkhd);
+    };
+    const kite::Size size = renderer->getOutputSize();
+    const kite::Color4B plain(255, 255, 255, 255);
+    const std::vector<std::uint32_t> grey(512 * 512, kite::rgbaPixel(120, 120, 120, 200));
+    kite::RefPtr<kite::Texture> brush = renderer->createTexture(512, 512, grey.data());
+    kite::RefPtr<kite::Texture> cache = renderer->createTargetTexture(static_cast<int>(size.width),
+                                                                      static_cast<int>(size.height));
+    const std::vector<std::uint32_t> red(16 * 16, kite::rgbaPixel(255, 0, 0, 255));
+    kite::RefPtr<kite::Texture> small = renderer->createTexture(16, 16, red.data());
+    ASSERT_TRUE(brush && cache && small);
+    auto lightFrame = [&] {
+        renderer->setTarget(nullptr);
+        renderer->clear(kite::Color4B(0, 0, 0, 255));
+        renderer->drawTexture(small.get(), kite::Rect(0, 0, 16, 16), kite::AffineTransform{16, 0, 0, 16, 0, 0}, plain);
+        renderer->present();
+    };
+    constexpr int side = 1024;
+    const std::vector<std::uint32_t> blue(side * side, kite::rgbaPixel(0, 0, 255, 255));
+    lightFrame();
+    const double before = heapBytes();
+    kite::RefPtr<kite::Texture> picture = renderer->createTexture(side, side, blue.data());
+    ASSERT_TRUE(picture);
+    const double held = heapBytes();
+    ASSERT_GT(held - before, side * side * 4 * 0.9) << "the picture's storage is on the heap";
+
+    // Enough drawing into the cache that the rasteriser is still at it when
+    // the window's drawing begins.
+    renderer->setTarget(cache.get());
+    renderer->clear(kite::Color4B(0, 0, 0, 0));
+    for (int i = 0; i < 200; ++i) {
+        renderer->drawTexture(brush.get(), kite::Rect(0, 0, 512, 512),
+                              kite::AffineTransform{size.width, 0, 0, size.height, 0, 0}, plain);
+    }
+    renderer->setTarget(nullptr);
+    renderer->clear(kite::Color4B(0, 0, 0, 255));
+    renderer->drawTexture(picture.get(), kite::Rect(0, 0, side, side), kite::AffineTransform{300, 0, 0, 300, 0, 0},
+                          plain);
+    renderer->present();
+    picture = nullptr;
+    for (int i = 0; i < 3; ++i) lightFrame();
+    EXPECT_LT(heapBytes() - before, (held - before) / 4) << "the picture's storage stayed after it went";
 }
 
 // Pictures copied pixel for pixel onto whole pixels are drawn unfiltered
