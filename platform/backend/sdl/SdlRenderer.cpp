@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstdint>
 #include <cstring>
 #include <type_traits>
 
@@ -43,6 +44,7 @@ struct SdlGlCalls {
     using TexSubImage = void(APIENTRY*)(GLenum, GLint, GLint, GLint, GLsizei, GLsizei, GLenum, GLenum, const void*);
     using PixelStore = void(APIENTRY*)(GLenum, GLint);
     using Finish = void(APIENTRY*)();
+    using TexParameter = void(APIENTRY*)(GLenum, GLenum, GLint);
     SDL_Renderer* renderer = nullptr;
     // Desktop GL (not GL ES), which reads packed 0xRRGGBBAA pixels.
     bool desktop = false;
@@ -56,6 +58,7 @@ struct SdlGlCalls {
     TexSubImage texSubImage = nullptr;
     PixelStore pixelStore = nullptr;
     Finish finish = nullptr;  // set on software GL only
+    TexParameter texParameter = nullptr;
 
     bool load()
     {
@@ -66,6 +69,7 @@ struct SdlGlCalls {
         get(blitFramebuffer, "glBlitFramebuffer");
         get(texSubImage, "glTexSubImage2D");
         get(pixelStore, "glPixelStorei");
+        get(texParameter, "glTexParameteri");
         return get(getIntegerv, "glGetIntegerv") && get(isEnabled, "glIsEnabled") && get(enable, "glEnable") &&
                get(disable, "glDisable") && get(bindFramebuffer, "glBindFramebuffer") &&
                get(getAttachment, "glGetFramebufferAttachmentParameteriv") &&
@@ -234,7 +238,7 @@ SdlRenderer::SdlRenderer(SDL_Renderer* r, SDL_Surface* s)
     const bool known = SDL_GetRendererInfo(renderer, &info) == 0;
     kept = known && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
     for (Uint32 i = 0; known && !kept && i < info.num_texture_formats; ++i) {
-        planar = planar || info.texture_formats[i] == SDL_PIXELFORMAT_IYUV;
+        planar = planar || info.texture_formats[i] == SDL_PIXELFORMAT_NV12;
     }
     // JPEG's own YCbCr (full range), for pictures held as their planes.
     if (planar) SDL_SetYUVConversionMode(SDL_YUV_CONVERSION_JPEG);
@@ -592,11 +596,17 @@ bool SdlRenderer::replacePlanes(Texture* texture, const PlanarImage& planes)
         planes.red.size() != chromaSize) {
         return false;
     }
+    // Two planes (luma, then Cb and Cr side by side at half size): GL reads
+    // two textures for each pixel instead of three.
+    std::vector<std::uint8_t> chroma(chromaSize * 2);
+    for (std::size_t i = 0; i < chromaSize; ++i) {
+        chroma[2 * i] = planes.blue[i];
+        chroma[2 * i + 1] = planes.red[i];
+    }
     SDL_Texture* t =
-        SDL_CreateTexture(renderer, SDL_PIXELFORMAT_IYUV, SDL_TEXTUREACCESS_STATIC, planes.width, planes.height);
+        SDL_CreateTexture(renderer, SDL_PIXELFORMAT_NV12, SDL_TEXTUREACCESS_STATIC, planes.width, planes.height);
     if (!t) return false;
-    if (SDL_UpdateYUVTexture(t, nullptr, planes.luma.data(), planes.width, planes.blue.data(), chromaWidth,
-                             planes.red.data(), chromaWidth) != 0) {
+    if (SDL_UpdateNVTexture(t, nullptr, planes.luma.data(), planes.width, chroma.data(), chromaWidth * 2) != 0) {
         SDL_DestroyTexture(t);
         return false;
     }
@@ -811,13 +821,35 @@ void SdlRenderer::useScaleMode(SDL_Texture* texture, SDL_ScaleMode mode)
 {
     // The software renderer copies unscaled pictures as they are anyway.
     if (kept) return;
-    // Chroma planes hold half the pixels each way: always filtered.
     Uint32 format = 0;
-    if (SDL_QueryTexture(texture, &format, nullptr, nullptr, nullptr) == 0 && format == SDL_PIXELFORMAT_IYUV) return;
+    if (SDL_QueryTexture(texture, &format, nullptr, nullptr, nullptr) == 0 && format == SDL_PIXELFORMAT_NV12) {
+        useLumaScaleMode(texture, mode);
+        return;
+    }
     SDL_ScaleMode now = SDL_ScaleModeLinear;
     if (SDL_GetTextureScaleMode(texture, &now) != 0 || now == mode) return;
     SDL_RenderFlush(renderer);
     SDL_SetTextureScaleMode(texture, mode);
+}
+
+// A picture held as planes: the chroma holds half the pixels each way and is
+// always filtered; the luma, drawn pixel for pixel, is read unfiltered like
+// any picture (a full-screen photo then costs a software GL a third less).
+// SDL sets one filter for all planes, so the luma's is set here in GL; what
+// the texture has now is kept in its user data (1 unfiltered, else filtered).
+void SdlRenderer::useLumaScaleMode(SDL_Texture* texture, SDL_ScaleMode mode)
+{
+    const bool nearest = mode == SDL_ScaleModeNearest;
+    if ((SDL_GetTextureUserData(texture) != nullptr) == nearest || !gl || !gl->texParameter) return;
+    // What SDL queued is drawn with the filter it was queued with.
+    SDL_RenderFlush(renderer);
+    // Binds the chroma to unit 1 and the luma to unit 0, which stays active.
+    if (SDL_GL_BindTexture(texture, nullptr, nullptr) != 0) return;
+    const GLint filter = nearest ? GL_NEAREST : GL_LINEAR;
+    gl->texParameter(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+    gl->texParameter(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+    SDL_GL_UnbindTexture(texture);
+    SDL_SetTextureUserData(texture, nearest ? reinterpret_cast<void*>(std::uintptr_t{1}) : nullptr);
 }
 
 // Whether a rectangle holds every pixel that drawing reaches now: all of the

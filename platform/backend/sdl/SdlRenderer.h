@@ -101,7 +101,7 @@ public:
     // kept pixels; false when nothing is left.
     bool finishOneLeftOver();
     bool replacePixels(Texture* texture, int width, int height, const std::uint32_t* rgba) override;
-    // GL renderers draw three-plane (IYUV) textures with a shader of SDL's.
+    // GL renderers draw two-plane (NV12) textures with a shader of SDL's.
     [[nodiscard]] bool holdsPlanes() const override { return planar; }
     bool replacePlanes(Texture* texture, const PlanarImage& planes) override;
     RefPtr<Texture> createTargetTexture(int width, int height) override;
@@ -164,6 +164,7 @@ private:
     bool copyKept(SdlTexture& texture, const SDL_Rect& source, const SDL_FRect& destination, const Color4B& tint,
                   bool upright);
     void useScaleMode(SDL_Texture* texture, SDL_ScaleMode mode);
+    void useLumaScaleMode(SDL_Texture* texture, SDL_ScaleMode mode);
     bool coversTarget(const SDL_Rect& box) const;
     static bool isPixelRectangle(const Vertex* vertices, int vertexCount, const int* indices, int indexCount,
                                  SDL_Rect& box);

@@ -529,39 +529,48 @@ TEST_P(GlWindowFrames, APhotoShownWholeIsHeldAsItsPlanesAndShowsTheSame)
         SDL_QueryTexture(static_cast<kite::SdlTexture*>(held.get())->get(), &f, nullptr, nullptr, nullptr);
         return f;
     };
-    for (int i = 0; i < 500 && format() != SDL_PIXELFORMAT_IYUV; ++i) {
+    for (int i = 0; i < 500 && format() != SDL_PIXELFORMAT_NV12; ++i) {
         frame();
         SDL_Delay(5);
     }
-    ASSERT_EQ(format(), SDL_PIXELFORMAT_IYUV) << "still held as " << SDL_GetPixelFormatName(format());
+    ASSERT_EQ(format(), SDL_PIXELFORMAT_NV12) << "still held as " << SDL_GetPixelFormatName(format());
     EXPECT_EQ(held->getPixelWidth(), 1536);
 
     kite::Image whole;
     ASSERT_TRUE(kite::ImageDecoder::getInstance()->decode(kite::FileUtils::getInstance()->getData(file), whole));
     kite::RefPtr<kite::Texture> reference = renderer->createTexture(whole.width, whole.height, whole.pixels.data());
     ASSERT_TRUE(reference);
-    // The part with the most edges: a circle's rim and confetti.
-    const kite::Rect part(0, 0, size.width, size.height);
-    const kite::AffineTransform onWindow{size.width, 0, 0, size.height, 0, 0};
-    for (const std::uint8_t opacity : {std::uint8_t{255}, std::uint8_t{128}}) {
-        auto drawn = [&](kite::Texture* picture) {
-            renderer->setTarget(nullptr);
-            renderer->clear(kite::Color4B(200, 0, 0, 255));
-            renderer->drawTexture(picture, part, onWindow, kite::Color4B(255, 255, 255, opacity));
-            std::vector<std::uint32_t> pixels;
-            int w = 0, h = 0;
-            EXPECT_TRUE(renderer->readPixels(pixels, w, h));
-            return pixels;
-        };
-        const std::vector<std::uint32_t> shown = drawn(held.get());
-        const std::vector<std::uint32_t> own = drawn(reference.get());
-        ASSERT_EQ(shown.size(), own.size());
-        int worst = 0;
-        for (std::size_t i = 0; i < shown.size(); ++i) {
-            const kite::Color4B a = kite::pixelColor(shown[i]), b = kite::pixelColor(own[i]);
-            worst = std::max({worst, std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)});
+    // Pixel for pixel (where the luma is read unfiltered) and enlarged twice
+    // (where it must be filtered; the chroma, filtered twice, strays a level
+    // more), over the part with the most edges: a circle's rim and confetti.
+    struct Drawing {
+        const char* name;
+        kite::Rect part;
+        int levels;
+    };
+    for (const Drawing& drawing : {Drawing{"pixel for pixel", kite::Rect(0, 0, size.width, size.height), 4},
+                                   Drawing{"enlarged", kite::Rect(100, 100, size.width / 2, size.height / 2), 6}}) {
+        const kite::AffineTransform onWindow{size.width, 0, 0, size.height, 0, 0};
+        for (const std::uint8_t opacity : {std::uint8_t{255}, std::uint8_t{128}}) {
+            auto drawn = [&](kite::Texture* picture) {
+                renderer->setTarget(nullptr);
+                renderer->clear(kite::Color4B(200, 0, 0, 255));
+                renderer->drawTexture(picture, drawing.part, onWindow, kite::Color4B(255, 255, 255, opacity));
+                std::vector<std::uint32_t> pixels;
+                int w = 0, h = 0;
+                EXPECT_TRUE(renderer->readPixels(pixels, w, h));
+                return pixels;
+            };
+            const std::vector<std::uint32_t> shown = drawn(held.get());
+            const std::vector<std::uint32_t> own = drawn(reference.get());
+            ASSERT_EQ(shown.size(), own.size());
+            int worst = 0;
+            for (std::size_t i = 0; i < shown.size(); ++i) {
+                const kite::Color4B a = kite::pixelColor(shown[i]), b = kite::pixelColor(own[i]);
+                worst = std::max({worst, std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)});
+            }
+            EXPECT_LE(worst, drawing.levels) << drawing.name << ", at opacity " << static_cast<int>(opacity);
         }
-        EXPECT_LE(worst, 4) << "at opacity " << static_cast<int>(opacity);
     }
 }
 
