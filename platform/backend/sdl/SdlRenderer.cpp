@@ -101,6 +101,14 @@ struct SdlGlCalls {
 
 namespace {
 
+// The current GL context's GL_RENDERER, null when it cannot be asked.
+const char* glRendererName()
+{
+    using GetString = const GLubyte*(APIENTRY*)(GLenum);
+    auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    return getString ? reinterpret_cast<const char*>(getString(GL_RENDERER)) : nullptr;
+}
+
 // GL that rasterises on the CPU (Mesa's llvmpipe, softpipe and swrast).
 bool isSoftwareGl(const char* name)
 {
@@ -248,13 +256,8 @@ SdlRenderer::SdlRenderer(SDL_Renderer* r, SDL_Surface* s)
         gl->desktop = std::strcmp(info.name, "opengl") == 0;
         if (!gl->load()) {
             gl.reset();
-        } else {
-            using GetString = const GLubyte*(APIENTRY*)(GLenum);
-            auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
-            const GLubyte* name = getString ? getString(GL_RENDERER) : nullptr;
-            if (isSoftwareGl(reinterpret_cast<const char*>(name))) {
-                gl->finish = reinterpret_cast<SdlGlCalls::Finish>(SDL_GL_GetProcAddress("glFinish"));
-            }
+        } else if (isSoftwareGl(glRendererName())) {
+            gl->finish = reinterpret_cast<SdlGlCalls::Finish>(SDL_GL_GetProcAddress("glFinish"));
         }
     }
 }
@@ -321,19 +324,17 @@ void SdlRenderer::presentByCopies([[maybe_unused]] SDL_Window* window)
     if (SDL_GL_GetAttribute(SDL_GL_DOUBLEBUFFER, &doubleBuffered) != 0 || !doubleBuffered) return;
     using CurrentDrawable = unsigned long (*)();
     using QueryExtensions = const char* (*)(void* display, int screen);
-    using GetString = const GLubyte* (*)(GLenum name);
     auto current = reinterpret_cast<CurrentDrawable>(SDL_GL_GetProcAddress("glXGetCurrentDrawable"));
     auto extensions = reinterpret_cast<QueryExtensions>(SDL_GL_GetProcAddress("glXQueryExtensionsString"));
-    auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
     auto copy = reinterpret_cast<CopySubBuffer>(SDL_GL_GetProcAddress("glXCopySubBufferMESA"));
-    if (!current || !extensions || !getString || !copy) return;
+    if (!current || !extensions || !copy) return;
     // The renderer's context draws through GLX into this very window (not
     // through EGL, not offscreen).
     if (current() != wm.info.x11.window) return;
     if (!listHas(extensions(wm.info.x11.display, DefaultScreen(wm.info.x11.display)),
                  "GLX_MESA_copy_sub_buffer"))
         return;
-    const char* name = reinterpret_cast<const char*>(getString(GL_RENDERER));
+    const char* name = glRendererName();
     if (!isSoftwareGl(name) && !everywhere) return;
     copySubBuffer = copy;
     display = wm.info.x11.display;
