@@ -402,9 +402,15 @@ double SdlPlatform::now()
 void SdlPlatform::waitUntil(double seconds)
 {
     // Work left for after the first frame (pictures' textures, preloaded
-    // sounds) fills the waits between frames, a piece at a time.
+    // sounds, then getting the GL ready for later views) fills the waits
+    // between frames, a piece at a time; of the last, as many as leave the
+    // frame its time (a piece may take a few milliseconds).
     if (!renderer || !renderer->finishOneLeftOver()) {
-        if (auto* audio = dynamic_cast<SdlAudioEngine*>(AudioEngine::getInstance())) audio->loadOneWaiting();
+        auto* audio = dynamic_cast<SdlAudioEngine*>(AudioEngine::getInstance());
+        if ((!audio || !audio->loadOneWaiting()) && renderer) {
+            while (seconds - now() > 0.008 && renderer->rehearseOne()) {
+            }
+        }
     }
     returnFreedMemoryBetweenFrames(seconds);
     const double left = seconds - now();

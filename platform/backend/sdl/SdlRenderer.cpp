@@ -499,6 +499,81 @@ bool SdlRenderer::finishOneLeftOver()
     return false;
 }
 
+// A software GL (Mesa's llvmpipe) compiles machine code for each kind of
+// drawing the first time it is drawn: the blend, the target's pixel format,
+// the picture's format and filter, even whether its sides are powers of two.
+// A view's first frame that brings new kinds (a wheel drawn into its cache,
+// then turned onto the window) waited 1-3 ms for each. So between frames each
+// kind the renderer draws is drawn once, a piece at a time: into a small
+// target, and onto the window clipped to nothing, which compiles the same
+// code and changes no pixel. A GPU's driver compiles by kind too; for it the
+// pieces cost next to nothing.
+bool SdlRenderer::rehearseOne()
+{
+    if (kept || !gl) return false;
+    if (rehearsalPiece < 0) {
+        const std::vector<std::uint32_t> white(5 * 5, rgbaPixel(255, 255, 255, 255));
+        RefPtr<Texture> into = createTargetTexture(16, 16);
+        // A shared page's format (the pages' sides are powers of two).
+        SDL_Texture* page = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA8888, SDL_TEXTUREACCESS_STATIC, 4, 4);
+        if (!into || !page) {
+            if (page) SDL_DestroyTexture(page);
+            rehearsalPiece = 0;
+            return false;
+        }
+        SDL_UpdateTexture(page, nullptr, white.data(), 5 * 4);
+        SDL_SetTextureBlendMode(page, SDL_BLENDMODE_BLEND);
+        auto* shared = new SdlTexture(page, 4, 4, alive, false);
+        rehearsalPictures = {into, RefPtr<Texture>(shared)};
+        shared->release();
+        // Pictures, opaque pictures and targets, with sides of 4 and 5.
+        for (const int w : {4, 5}) {
+            for (const int h : {4, 5}) {
+                rehearsalPictures.push_back(createTexture(w, h, white.data()));
+                RefPtr<Texture> opaque = createTexture(w, h, white.data());
+                if (opaque) static_cast<SdlTexture*>(opaque.get())->setOpaque(true);
+                rehearsalPictures.push_back(opaque);
+                rehearsalPictures.push_back(createTargetTexture(w, h));
+            }
+        }
+        rehearsalPiece = 0;
+        return true;
+    }
+    // Each kind (triangles, then each picture) into the target and onto the
+    // window, opaque and see-through.
+    const int kinds = static_cast<int>(rehearsalPictures.size());
+    const int pieces = 2 * 2 * kinds;
+    if (rehearsalPiece >= pieces) {
+        rehearsalPictures.clear();
+        return false;
+    }
+    const int piece = rehearsalPiece++;
+    const bool window = piece >= 2 * kinds;
+    const std::uint8_t alpha = piece % (2 * kinds) < kinds ? 255 : 128;
+    const int kind = piece % kinds;
+    RefPtr<Texture> previous(target.get());
+    setTarget(window ? nullptr : rehearsalPictures[0].get());
+    if (window) pushClip(Rect());
+    if (kind == 0) {
+        const Color4B c(200, 40, 40, alpha);
+        const Vertex triangle[3] = {{Vec2(0, 0), c}, {Vec2(15, 1), c}, {Vec2(2, 15), c}};
+        static constexpr int order[3] = {0, 1, 2};
+        drawTriangles(triangle, 3, order, 3);
+    } else if (Texture* picture = rehearsalPictures[static_cast<std::size_t>(kind)].get()) {
+        // Pixel for pixel (unfiltered), enlarged and turned (filtered).
+        const Color4B tint(255, 120, 120, alpha);
+        const Rect all(0, 0, 3, 3);
+        drawTexture(picture, all, AffineTransform{3, 0, 0, 3, 1, 1}, tint);
+        drawTexture(picture, all, AffineTransform{6.5f, 0, 0, 6.5f, 1.5f, 1}, tint);
+        drawTexture(picture, all, AffineTransform{4.8f, 3.6f, -3.6f, 4.8f, 6, 1}, tint);
+    }
+    // Compiled now, while there is time.
+    SDL_RenderFlush(renderer);
+    if (window) popClip();
+    setTarget(previous.get());
+    return true;
+}
+
 bool SdlRenderer::copyKept(SdlTexture& texture, const SDL_Rect& source, const SDL_FRect& destination,
                            const Color4B& tint, bool upright)
 {

@@ -100,6 +100,10 @@ public:
     // uploaded, or makes the SDL texture of one picture still drawn from its
     // kept pixels; false when nothing is left.
     bool finishOneLeftOver();
+    // One piece of getting a GL ready, between frames, for the kinds of
+    // drawing later views ask for (see the .cpp); false once they are all
+    // done, and on the software renderer. It changes no pixel.
+    bool rehearseOne();
     bool replacePixels(Texture* texture, int width, int height, const std::uint32_t* rgba) override;
     // GL renderers draw two-plane (NV12) textures with a shader of SDL's.
     [[nodiscard]] bool holdsPlanes() const override { return planar; }
@@ -184,6 +188,10 @@ private:
     // surface, which only the rectangles presented are copied from.
     bool kept = false;
     bool planar = false;  // see holdsPlanes
+    // What rehearseOne draws with (the first a target it draws into), and
+    // the next piece (-1 before the first; past the last, done).
+    std::vector<RefPtr<Texture>> rehearsalPictures;
+    int rehearsalPiece = -1;
     bool sharing = false;
     unsigned long pagesMade = 0;
     std::shared_ptr<SdlTexturePage> openPage;  // where shared textures go now

@@ -574,6 +574,35 @@ TEST_P(GlWindowFrames, APhotoShownWholeIsHeldAsItsPlanesAndShowsTheSame)
     }
 }
 
+// Between frames the GL is made ready for the kinds of drawing later views
+// bring (into a target of its own, and onto the window clipped to nothing):
+// the window's back buffer keeps every pixel, and the frames after it draw
+// as before, so the target and the clip were put back.
+TEST_P(GlWindowFrames, GettingReadyBetweenFramesChangesNoPixel)
+{
+    frame();
+    frame();
+    std::vector<std::uint32_t> before, after;
+    int w = 0, h = 0;
+    ASSERT_TRUE(renderer->readPixels(before, w, h));
+    int pieces = 0;
+    while (pieces < 1000 && renderer->rehearseOne()) ++pieces;
+    EXPECT_GT(pieces, 8);
+    EXPECT_FALSE(renderer->rehearseOne()) << "it is done once";
+    EXPECT_EQ(renderer->getTarget(), nullptr);
+    ASSERT_TRUE(renderer->readPixels(after, w, h));
+    EXPECT_EQ(differingPixels(after, before), 0u) << "the back buffer";
+    for (int i = 0; i < 3; ++i) {
+        view.wheel->setRotation(view.wheel->getRotation() + 7.3f);
+        frame();
+    }
+    const std::vector<std::uint32_t> turned = shown();
+    const std::vector<std::uint32_t> whole = drawnWhole();
+    EXPECT_EQ(differingPixels(turned, whole), 0u) << "the frames after it";
+    for (std::uint32_t& p : before) p >>= 8;
+    EXPECT_GT(differingPixels(whole, before), 10000u) << "the turned wheel is drawn";
+}
+
 INSTANTIATE_TEST_SUITE_P(Presenting, GlWindowFrames,
                          ::testing::Values(Presenting::ByCopies, Presenting::BySwaps),
                          [](const auto& tested) {
