@@ -71,6 +71,7 @@ void DrawNode::drawPolygon(const Vec2* vertices, int count, const Color4F& fill,
     polygon.borderWidth = std::max(0.0f, borderWidth);
     polygon.borderColor = borderColor;
     polygons.push_back(std::move(polygon));
+    vertexBoxKnown = false;
     markContentDirty();
 }
 
@@ -78,6 +79,7 @@ void DrawNode::clear()
 {
     if (polygons.empty()) return;
     polygons.clear();
+    vertexBoxKnown = false;
     markContentDirty();
 }
 
@@ -111,6 +113,33 @@ bool DrawNode::getDrawBoundsIn(const AffineTransform& toTarget, Rect& bounds) co
     }
     if (any) bounds = Rect(x0, y0, x1 - x0, y1 - y0);
     return any;
+}
+
+bool DrawNode::getDrawBoxIn(const AffineTransform& toTarget, Rect& box) const
+{
+    if (polygons.empty()) return false;
+    if (!vertexBoxKnown) {
+        float x0 = polygons[0].vertices[0].x, x1 = x0, y0 = polygons[0].vertices[0].y, y1 = y0;
+        widestBorder = 0;
+        for (const Polygon& p : polygons) {
+            widestBorder = std::max(widestBorder, p.borderWidth);
+            for (const Vec2& v : p.vertices) {
+                x0 = std::min(x0, v.x);
+                x1 = std::max(x1, v.x);
+                y0 = std::min(y0, v.y);
+                y1 = std::max(y1, v.y);
+            }
+        }
+        vertexBox = Rect(x0, y0, x1 - x0, y1 - y0);
+        vertexBoxKnown = true;
+    }
+    // Each turned vertex lies in the turned box; a border reaches as far
+    // past it as getDrawBoundsIn lets it.
+    const float pad = widestBorder / 2 * std::max(std::hypot(toTarget.a, toTarget.b), std::hypot(toTarget.c, toTarget.d));
+    const Rect turned = toTarget.apply(vertexBox);
+    box = Rect(turned.getMinX() - pad, turned.getMinY() - pad, turned.size.width + 2 * pad,
+               turned.size.height + 2 * pad);
+    return true;
 }
 
 void DrawNode::draw(const DrawContext& context)

@@ -29,6 +29,8 @@ public:
     void draw(const DrawContext& context) override;
     bool getDrawBounds(Rect& bounds) const override;
     bool getDrawBoundsIn(const AffineTransform& toTarget, Rect& bounds) const override;
+    // The box of all vertices in the node's own coordinates, turned.
+    bool getDrawBoxIn(const AffineTransform& toTarget, Rect& box) const override;
 
 protected:
     DrawNode() = default;
@@ -36,6 +38,11 @@ protected:
 private:
     float defaultLineWidth = 2.0f;
     std::vector<Polygon> polygons;
+    // The vertices' box, and the widest border, once asked for (cleared
+    // with the polygons' change).
+    mutable Rect vertexBox;
+    mutable float widestBorder = 0;
+    mutable bool vertexBoxKnown = false;
 };
 
 }  // namespace kite

@@ -608,11 +608,26 @@ void Node::visit(Renderer& renderer, const AffineTransform& parentToPixels)
 
 bool Node::liesOutside(const AffineTransform& parentToPixels, const Rect& pixels) const
 {
-    Rect drawn;
-    if (!getSubtreePixelBounds(parentToPixels.concat(getNodeToParentTransform()), drawn)) return true;
+    const AffineTransform toPixels = parentToPixels.concat(getNodeToParentTransform());
     // Two pixels of slack for filtering at the picture's edges.
-    return !Rect(drawn.getMinX() - 2, drawn.getMinY() - 2, drawn.size.width + 4, drawn.size.height + 4)
-                .intersectsRect(pixels);
+    auto slack = [](const Rect& r) {
+        return Rect(r.getMinX() - 2, r.getMinY() - 2, r.size.width + 4, r.size.height + 4);
+    };
+    // A node without children (a wheel's wedge: hundreds of vertices) is
+    // tried with its quick box first; of a part of a picture drawn, most lie
+    // wholly outside or wholly inside it.
+    if (children.empty() && visible && !renderCache) {
+        Rect box;
+        if (!getDrawBoxIn(toPixels, box)) return true;
+        const Rect near = slack(box);
+        if (!near.intersectsRect(pixels)) return true;
+        if (near.getMinX() >= pixels.getMinX() && near.getMaxX() <= pixels.getMaxX() &&
+            near.getMinY() >= pixels.getMinY() && near.getMaxY() <= pixels.getMaxY())
+            return false;
+    }
+    Rect drawn;
+    if (!getSubtreePixelBounds(toPixels, drawn)) return true;
+    return !slack(drawn).intersectsRect(pixels);
 }
 
 void Node::visitChildren(Renderer& renderer, const AffineTransform& toPixels, const Rect* within)

@@ -172,6 +172,12 @@ public:
     // The same as drawn through `toTarget`: the upright rectangle there that
     // holds it (a turned polygon's own vertices hold tighter than its box).
     virtual bool getDrawBoundsIn(const AffineTransform& toTarget, Rect& bounds) const;
+    // A box that holds what getDrawBoundsIn gives, maybe larger, and is
+    // found faster: culling tries it first. The same by default.
+    virtual bool getDrawBoxIn(const AffineTransform& toTarget, Rect& box) const
+    {
+        return getDrawBoundsIn(toTarget, box);
+    }
     // What the whole visible subtree draws, in this node's coordinates.
     bool getSubtreeDrawBounds(Rect& bounds) const;
     // What the visible subtree covers in output pixels when drawn with
