@@ -4,7 +4,11 @@
 #include <SDL_ttf.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
+#include <fcntl.h>
 #include <hb.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -27,6 +31,53 @@ constexpr unsigned eighthDpi = 9;
 constexpr std::size_t maxSizesPerFace = 16;
 
 }  // namespace
+
+// SDL_ttf reads a font through an SDL stream, and FreeType reads from it as
+// it loads each glyph: from a file, that was a seek and a read (two system
+// calls) per glyph, a few milliseconds of a 999-option wheel's labels. From
+// the mapped file it is a copy from memory, and the file is mapped once for
+// every size opened.
+struct SdlFontRasterizer::MappedFile {
+    void* data = nullptr;
+    std::size_t size = 0;
+    MappedFile() = default;
+    MappedFile(const MappedFile&) = delete;
+    MappedFile& operator=(const MappedFile&) = delete;
+    ~MappedFile()
+    {
+        if (data) munmap(data, size);
+    }
+    static std::shared_ptr<const MappedFile> map(const std::string& path)
+    {
+        const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) return nullptr;
+        struct stat info {};
+        void* data = MAP_FAILED;
+        if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0 && info.st_size < (1 << 30)) {
+            data = mmap(nullptr, static_cast<std::size_t>(info.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
+        }
+        close(fd);
+        if (data == MAP_FAILED) return nullptr;
+        auto file = std::make_shared<MappedFile>();
+        file->data = data;
+        file->size = static_cast<std::size_t>(info.st_size);
+        return file;
+    }
+};
+
+TTF_Font* SdlFontRasterizer::openAt(const Face& f, int size, unsigned dpi)
+{
+    if (f.file) {
+        if (SDL_RWops* stream = SDL_RWFromConstMem(f.file->data, static_cast<int>(f.file->size))) {
+            TTF_Font* font = dpi ? TTF_OpenFontDPIRW(stream, 1, size, dpi, dpi) : TTF_OpenFontRW(stream, 1, size);
+            // Opening copies the tables it keeps (a large font's character
+            // map and metrics); the pages it read need not stay counted.
+            madvise(f.file->data, f.file->size, MADV_DONTNEED);
+            return font;
+        }
+    }
+    return dpi ? TTF_OpenFontDPI(f.path.c_str(), size, dpi, dpi) : TTF_OpenFont(f.path.c_str(), size);
+}
 
 SdlFontRasterizer::SdlFontRasterizer()
 {
@@ -58,11 +109,13 @@ FontId SdlFontRasterizer::openFont(const std::string& path)
     }
     Face f;
     f.path = path;
-    f.reference = TTF_OpenFont(path.c_str(), referenceSize);
+    f.file = MappedFile::map(path);
+    f.reference = openAt(f, referenceSize, 0);
     if (f.reference) {
         TTF_SetFontHinting(f.reference, TTF_HINTING_NONE);
     } else {
         KITE_LOG_WARNING("Fonts: %s is not a font SDL_ttf can read (%s)", path.c_str(), TTF_GetError());
+        f.file = nullptr;
     }
     faces.push_back(std::move(f));
     return faces.back().reference ? static_cast<FontId>(faces.size() - 1) : -1;
@@ -83,7 +136,7 @@ TTF_Font* SdlFontRasterizer::sizedFont(Face& f, float pixelSize)
         TTF_CloseFont(f.sized.begin()->second);
         f.sized.erase(f.sized.begin());
     }
-    TTF_Font* font = TTF_OpenFontDPI(f.path.c_str(), eighths, eighthDpi, eighthDpi);
+    TTF_Font* font = openAt(f, eighths, eighthDpi);
     if (!font) return nullptr;
     // Light hinting keeps baselines and stems crisp without changing widths.
     TTF_SetFontHinting(font, TTF_HINTING_LIGHT);

@@ -1,5 +1,6 @@
 #pragma once
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -38,8 +39,11 @@ public:
     bool renderShapedGlyph(FontId font, float pixelSize, std::uint32_t glyph, GlyphImage& out) override;
 
 private:
+    // A font file mapped into memory, for as long as a face reads it.
+    struct MappedFile;
     struct Face {
         std::string path;
+        std::shared_ptr<const MappedFile> file;  // null where it could not be mapped
         TTF_Font* reference = nullptr;
         std::map<int, TTF_Font*> sized;  // by pixel size in eighths
         hb_font_t* shaper = nullptr;     // opened on the first run to shape
@@ -50,6 +54,9 @@ private:
     FT_Face outlinesOf(Face& f);
     Face* face(FontId font);
     TTF_Font* sizedFont(Face& f, float pixelSize);
+    // The face at this size (SDL_ttf's points, at `dpi` dots per inch; 0
+    // for its default), from the mapped file where there is one.
+    static TTF_Font* openAt(const Face& f, int size, unsigned dpi);
 
     bool ready = false;
     std::vector<Face> faces;

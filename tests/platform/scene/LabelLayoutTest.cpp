@@ -459,4 +459,23 @@ TEST_F(LabelLayout, AMissingFontLogsItsNameOnceAndTheDefaultFontDraws)
     EXPECT_NE(logLines[0].find("fonts/NoSuchFont.ttf"), std::string::npos);
 }
 
+// A face is read from its file for as long as it is open, at every size:
+// with more sizes asked for than are kept open (the oldest are closed), a
+// glyph drawn again at the first size comes out as it did the first time.
+TEST_F(LabelLayout, AGlyphDrawnAgainAfterManySizesComesOutTheSame)
+{
+    kite::FontRasterizer* fonts = kite::FontRasterizer::getInstance();
+    const kite::FontId face = fonts->openFont(kite::FileUtils::getInstance()->fullPathForFilename(appFont));
+    ASSERT_GE(face, 0);
+    kite::GlyphImage first, again, other;
+    ASSERT_TRUE(fonts->renderGlyph(face, 20, U'g', first));
+    for (int size = 21; size < 45; ++size) ASSERT_TRUE(fonts->renderGlyph(face, static_cast<float>(size), U'g', other));
+    ASSERT_TRUE(fonts->renderGlyph(face, 20, U'g', again));
+    EXPECT_GT(first.width, 0);
+    EXPECT_EQ(again.width, first.width);
+    EXPECT_EQ(again.height, first.height);
+    EXPECT_EQ(again.coverage, first.coverage);
+    EXPECT_NE(other.coverage, first.coverage);
+}
+
 }  // namespace
