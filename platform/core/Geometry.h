@@ -45,6 +45,12 @@ struct Rect {
     {
         return p.x >= getMinX() && p.x <= getMaxX() && p.y >= getMinY() && p.y <= getMaxY();
     }
+    // Edges count as inside.
+    constexpr bool containsRect(const Rect& r) const
+    {
+        return r.getMinX() >= getMinX() && r.getMaxX() <= getMaxX() && r.getMinY() >= getMinY() &&
+               r.getMaxY() <= getMaxY();
+    }
     constexpr bool intersectsRect(const Rect& r) const
     {
         return !(getMaxX() < r.getMinX() || r.getMaxX() < getMinX() || getMaxY() < r.getMinY() ||

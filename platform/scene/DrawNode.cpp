@@ -46,6 +46,13 @@ bool withinChord(const std::vector<Vec2>& points, int from, int to)
     return off(lo) <= chordTolerance;
 }
 
+// How far a border's half width reaches through a transform: as far as
+// either axis is stretched.
+float borderStretch(const AffineTransform& t)
+{
+    return std::max(std::hypot(t.a, t.b), std::hypot(t.c, t.d));
+}
+
 }  // namespace
 
 DrawNode* DrawNode::create(float lineWidth)
@@ -94,8 +101,7 @@ bool DrawNode::getDrawBoundsIn(const AffineTransform& toTarget, Rect& bounds) co
 {
     bool any = false;
     float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-    // A border's half width, as far as the transform stretches it.
-    const float stretch = std::max(std::hypot(toTarget.a, toTarget.b), std::hypot(toTarget.c, toTarget.d));
+    const float stretch = borderStretch(toTarget);
     for (const Polygon& p : polygons) {
         const float pad = p.borderWidth / 2 * stretch;
         for (const Vec2& v : p.vertices) {
@@ -135,7 +141,7 @@ bool DrawNode::getDrawBoxIn(const AffineTransform& toTarget, Rect& box) const
     }
     // Each turned vertex lies in the turned box; a border reaches as far
     // past it as getDrawBoundsIn lets it.
-    const float pad = widestBorder / 2 * std::max(std::hypot(toTarget.a, toTarget.b), std::hypot(toTarget.c, toTarget.d));
+    const float pad = widestBorder / 2 * borderStretch(toTarget);
     const Rect turned = toTarget.apply(vertexBox);
     box = Rect(turned.getMinX() - pad, turned.getMinY() - pad, turned.size.width + 2 * pad,
                turned.size.height + 2 * pad);

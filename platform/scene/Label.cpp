@@ -677,16 +677,17 @@ void Label::rasterise(Renderer& renderer, float pixelScale)
         }
     }
     composited = isOutlined();
+    // An outline's ring: a twenty-fifth of the font size, at least a pixel.
+    const int outlineRadius = composited ? std::max(1, static_cast<int>(std::lround(pixelSize * 0.04f))) : 0;
     std::vector<std::uint32_t> rgba(alpha.size());
     if (!composited) {
         // White texels with the coverage as alpha; the node colour tints them.
         for (std::size_t i = 0; i < alpha.size(); ++i) rgba[i] = rgbaPixel(255, 255, 255, alpha[i]);
     } else {
-        // The outline: the coverage grown by a thin ring (a twenty-fifth of
-        // the font size, at least a pixel) in a darker shade of the backdrop,
-        // with the text in its colour over it, as drawing one and then the
-        // other would leave them.
-        const int radius = std::max(1, static_cast<int>(std::lround(pixelSize * 0.04f)));
+        // The outline: the coverage grown by a thin ring in a darker shade of
+        // the backdrop, with the text in its colour over it, as drawing one
+        // and then the other would leave them.
+        const int radius = outlineRadius;
         // A square max filter, one axis at a time, each shift a pass over
         // whole rows (which the compiler turns into vector code).
         std::vector<std::uint8_t> rows(alpha), grown;
@@ -740,27 +741,24 @@ void Label::rasterise(Renderer& renderer, float pixelScale)
     // is clear too, yet each pixel of a texture is blended where it is drawn
     // (999 labels into a wheel's picture: a third fewer pixels).
     int x0 = texWidth, x1 = 0, y0 = texHeight, y1 = 0;
-    auto inked = [&](int y, int left, int right) {
-        x0 = std::min(x0, left);
-        x1 = std::max(x1, right);
-        y0 = std::min(y0, y);
-        y1 = std::max(y1, y + 1);
+    auto findInk = [&](const auto* pixels, auto inked) {
+        for (int y = 0; y < texHeight; ++y) {
+            const auto* row = pixels + static_cast<std::size_t>(y) * texWidth;
+            int left = 0, right = texWidth;
+            while (left < right && !inked(row[left])) ++left;
+            if (left == right) continue;
+            while (!inked(row[right - 1])) --right;
+            x0 = std::min(x0, left);
+            x1 = std::max(x1, right);
+            y0 = std::min(y0, y);
+            y1 = std::max(y1, y + 1);
+        }
     };
-    for (int y = 0; y < texHeight; ++y) {
-        const std::uint8_t* row = alpha.data() + static_cast<std::size_t>(y) * texWidth;
-        const std::uint8_t* first = std::find_if(row, row + texWidth, [](std::uint8_t a) { return a != 0; });
-        if (first == row + texWidth) continue;
-        const std::uint8_t* end = row + texWidth;
-        while (end[-1] == 0) --end;
-        inked(y, static_cast<int>(first - row), static_cast<int>(end - row));
-    }
-    // An outline reaches its radius past the glyphs; colour glyphs have
-    // their own pixels.
-    int reach = 1;
-    if (composited) reach += std::max(1, static_cast<int>(std::lround(pixelSize * 0.04f)));
-    for (std::size_t i = 0; i < colour.size(); ++i) {
-        if ((colour[i] & 0xFF) != 0) inked(static_cast<int>(i) / texWidth, static_cast<int>(i) % texWidth, static_cast<int>(i) % texWidth + 1);
-    }
+    findInk(alpha.data(), [](std::uint8_t a) { return a != 0; });
+    // Colour glyphs have pixels of their own.
+    if (!colour.empty()) findInk(colour.data(), [](std::uint32_t p) { return (p & 0xFF) != 0; });
+    // An outline reaches its radius past the glyphs.
+    const int reach = 1 + outlineRadius;
     int cropX = 0, cropY = 0, cropWidth = texWidth, cropHeight = texHeight;
     if (x1 > x0) {
         cropX = std::max(0, x0 - reach);
@@ -768,17 +766,20 @@ void Label::rasterise(Renderer& renderer, float pixelScale)
         cropWidth = std::min(texWidth, x1 + reach) - cropX;
         cropHeight = std::min(texHeight, y1 + reach) - cropY;
     }
-    auto cropped = [&](const std::vector<std::uint32_t>& pixels) {
-        if (cropWidth == texWidth && cropHeight == texHeight) return pixels;
-        std::vector<std::uint32_t> part(static_cast<std::size_t>(cropWidth) * cropHeight);
+    // Row by row to the front of the same buffer (each row moves towards
+    // its start).
+    auto crop = [&](std::vector<std::uint32_t>& pixels) {
+        if (pixels.empty() || (cropWidth == texWidth && cropHeight == texHeight)) return;
         for (int y = 0; y < cropHeight; ++y) {
             const auto from = pixels.begin() + static_cast<std::ptrdiff_t>(y + cropY) * texWidth + cropX;
-            std::copy(from, from + cropWidth, part.begin() + static_cast<std::ptrdiff_t>(y) * cropWidth);
+            std::copy(from, from + cropWidth, pixels.begin() + static_cast<std::ptrdiff_t>(y) * cropWidth);
         }
-        return part;
+        pixels.resize(static_cast<std::size_t>(cropWidth) * cropHeight);
     };
-    texture = renderer.createTexture(cropWidth, cropHeight, cropped(rgba).data());
-    colorTexture = colour.empty() ? nullptr : renderer.createTexture(cropWidth, cropHeight, cropped(colour).data());
+    crop(rgba);
+    crop(colour);
+    texture = renderer.createTexture(cropWidth, cropHeight, rgba.data());
+    colorTexture = colour.empty() ? nullptr : renderer.createTexture(cropWidth, cropHeight, colour.data());
     // The texture's top edge lies where its first row falls below the top
     // margin.
     textureRect = Rect(-margin + cropX / scale, 0, cropWidth / scale, cropHeight / scale);

@@ -621,9 +621,7 @@ bool Node::liesOutside(const AffineTransform& parentToPixels, const Rect& pixels
         if (!getDrawBoxIn(toPixels, box)) return true;
         const Rect near = slack(box);
         if (!near.intersectsRect(pixels)) return true;
-        if (near.getMinX() >= pixels.getMinX() && near.getMaxX() <= pixels.getMaxX() &&
-            near.getMinY() >= pixels.getMinY() && near.getMaxY() <= pixels.getMaxY())
-            return false;
+        if (pixels.containsRect(near)) return false;
     }
     Rect drawn;
     if (!getSubtreePixelBounds(toPixels, drawn)) return true;

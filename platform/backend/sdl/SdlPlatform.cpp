@@ -406,9 +406,10 @@ void SdlPlatform::waitUntil(double seconds)
     // between frames, a piece at a time; of the last, as many as leave the
     // frame its time (a piece may take a few milliseconds).
     if (!renderer || !renderer->finishOneLeftOver()) {
+        constexpr double pieceTime = 0.008;
         auto* audio = dynamic_cast<SdlAudioEngine*>(AudioEngine::getInstance());
         if ((!audio || !audio->loadOneWaiting()) && renderer) {
-            while (seconds - now() > 0.008 && renderer->rehearseOne()) {
+            while (seconds - now() > pieceTime && renderer->rehearseOne()) {
             }
         }
     }
